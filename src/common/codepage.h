@@ -1,0 +1,58 @@
+// The single-byte code page that stands for the system's ANSI code page:
+// glossary bytes, cipher keys and legacy text files are converted with it.
+// Every one of the 256 byte values maps to a character and back, so widening
+// and narrowing never lose a byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class CodePage {
+public:
+    // Windows-1252, the default. Its five unassigned bytes (81, 8D, 8F, 90,
+    // 9D) map to the C1 control characters of the same value.
+    static const CodePage& windows1252();
+
+    // A code page by name: "windows-1252" / "cp1252", "iso-8859-1" / "latin1",
+    // or any single-byte character set that iconv knows (e.g. "CP1254").
+    // Throws qv::Error(5) for an unknown or multi-byte name.
+    static std::shared_ptr<const CodePage> byName(std::string_view name);
+
+    // The code page named by QUORVANE_CODEPAGE, else Windows-1252.
+    static const CodePage& active();
+
+    const std::string& name() const { return name_; }
+
+    char16_t toChar(unsigned char byte) const { return toChar_[byte]; }
+    // The byte for a character; '?' when the code page lacks it.
+    unsigned char toByte(char16_t c) const {
+        if (c < 0x100 && direct_[c]) return static_cast<unsigned char>(fromLatin_[c]);
+        return fromOther(c);
+    }
+    bool hasChar(char16_t c) const;
+
+    std::u16string widen(std::string_view bytes) const;
+    std::string narrow(std::u16string_view text) const;
+    void widenInto(std::string_view bytes, char16_t* out) const;
+    void narrowInto(std::u16string_view text, char* out) const;
+
+private:
+    CodePage(std::string name, const std::array<char16_t, 256>& table);
+    unsigned char fromOther(char16_t c) const;
+
+    std::string name_;
+    std::array<char16_t, 256> toChar_{};
+    // Fast path for characters below U+0100: fromLatin_[c] when direct_[c].
+    std::array<std::uint8_t, 256> fromLatin_{};
+    std::array<bool, 256> direct_{};
+    // Characters at or above U+0100, sorted, for binary search.
+    std::array<std::pair<char16_t, std::uint8_t>, 256> others_{};
+    std::size_t otherCount_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+// The deciphered text of one glossary, held compactly (one byte a character
+// for code-page glossaries, 16-bit characters for UTF-16 ones), with an index
+// of its entries' headwords so that a lookup does not scan the text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/codepage.h"
+
+namespace qv {
+
+class GlossaryText {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    GlossaryText() = default;
+    // Plain text in the code page, one byte a character.
+    static GlossaryText fromBytes(std::string bytes, const CodePage& codePage);
+    // UTF-16 text (its byte-order mark, when it has one, is the first character).
+    static GlossaryText fromUtf16(std::u16string text);
+
+    bool isUtf16() const { return utf16_; }
+    std::size_t size() const { return utf16_ ? wide_.size() : narrow_.size(); }
+    bool empty() const { return size() == 0; }
+    char16_t at(std::size_t pos) const {
+        return utf16_ ? wide_[pos] : codePage_->toChar(static_cast<unsigned char>(narrow_[pos]));
+    }
+
+    // Characters [pos, pos + len) as a 16-bit string (clipped to the text).
+    std::u16string substr(std::size_t pos, std::size_t len = npos) const;
+    std::u16string toString() const { return substr(0); }
+
+    // 0-based position of the first occurrence of c at or after from, or npos.
+    std::size_t find(char16_t c, std::size_t from = 0) const;
+
+    // 0-based position of the first occurrence of "%" + key + "|" in the
+    // whole text, compared without regard to letter case, or npos. Keys
+    // without "%" and "|" are answered from the index; others by a scan.
+    std::size_t findEntry(std::u16string_view key) const;
+
+    // Bytes held for the text and its index.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Slot {
+        std::uint32_t pos;   // position of the entry's "%" + 1; 0 marks an empty slot
+        std::uint32_t hash;
+    };
+
+    void buildIndex();
+    template <typename CharAt>
+    std::size_t scanFor(std::u16string_view key, CharAt charAt) const;
+    std::size_t headwordEnd(std::size_t start) const;  // position of the "|" ending a headword, or npos
+    bool headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const;
+    std::uint32_t hashHeadword(std::size_t start, std::size_t end) const;
+
+    bool utf16_ = false;
+    std::string narrow_;
+    std::u16string wide_;
+    const CodePage* codePage_ = &CodePage::windows1252();
+    std::shared_ptr<const std::array<char16_t, 256>> foldedBytes_;  // byte -> folded character
+    std::vector<Slot> slots_;  // open addressing, power-of-two size
+};
+
+}  // namespace qv

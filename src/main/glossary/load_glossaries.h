@@ -1,0 +1,39 @@
+// Building the glossary set from the map file dbMap.mp and the enciphered
+// glossary files of a data folder.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/codepage.h"
+#include "main/glossary/glossary_set.h"
+
+namespace qv {
+
+// The one operation of the cipher service that loading needs.
+class Decipherer {
+public:
+    virtual ~Decipherer() = default;
+    // Text: the file's bytes widened by the code page; any non-empty password
+    // deciphers under the cipher's built-in key text. Raises qv::Error.
+    virtual std::u16string decryptString(const std::u16string& text, const std::u16string& password) = 0;
+};
+
+// Creates one cipher service for a loading pass; raises qv::Error when it cannot.
+using DeciphererFactory = std::function<std::unique_ptr<Decipherer>()>;
+
+// The fixed password handed to DecryptString for every glossary file.
+inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";
+
+// Rebuilds set from dataFolder + "dbMap.mp" (dataFolder ends with "/").
+// Map entries of the form "data\name" are read from dataFolder + "data/name".
+// Raises qv::Error on the failures the user is told about at start-up; the
+// glossaries loaded before a failing one stay in the set.
+void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
+                    const CodePage& codePage = CodePage::active());
+
+// A map entry as a path relative to the data folder: "\" becomes "/".
+std::string mapEntryToRelativePath(const std::u16string& trimmedEntry, const CodePage& codePage);
+
+}  // namespace qv
