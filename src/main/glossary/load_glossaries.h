@@ -34,6 +34,6 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
                     const CodePage& codePage = CodePage::active());
 
 // A map entry as a path relative to the data folder: "\" becomes "/".
-std::string mapEntryToRelativePath(const std::u16string& trimmedEntry, const CodePage& codePage);
+std::string mapEntryToRelativePath(const std::u16string& trimmedEntry);
 
 }  // namespace qv
