@@ -20,8 +20,8 @@ struct Hasher {
 
 }  // namespace
 
-GlossaryText GlossaryText::fromBytes(std::string bytes, const CodePage& codePage) {
-    GlossaryText t;
+GlossaryBody GlossaryBody::fromBytes(std::string bytes, const CodePage& codePage) {
+    GlossaryBody t;
     t.utf16_ = false;
     t.narrow_ = std::move(bytes);
     t.codePage_ = &codePage;
@@ -32,15 +32,15 @@ GlossaryText GlossaryText::fromBytes(std::string bytes, const CodePage& codePage
     return t;
 }
 
-GlossaryText GlossaryText::fromUtf16(std::u16string text) {
-    GlossaryText t;
+GlossaryBody GlossaryBody::fromUtf16(std::u16string text) {
+    GlossaryBody t;
     t.utf16_ = true;
     t.wide_ = std::move(text);
     t.buildIndex();
     return t;
 }
 
-std::u16string GlossaryText::substr(std::size_t pos, std::size_t len) const {
+std::u16string GlossaryBody::substr(std::size_t pos, std::size_t len) const {
     std::size_t n = size();
     if (pos >= n) return {};
     len = std::min(len, n - pos);
@@ -48,7 +48,7 @@ std::u16string GlossaryText::substr(std::size_t pos, std::size_t len) const {
     return codePage_->widen(std::string_view(narrow_).substr(pos, len));
 }
 
-std::size_t GlossaryText::find(char16_t c, std::size_t from) const {
+std::size_t GlossaryBody::find(char16_t c, std::size_t from) const {
     if (utf16_) {
         auto r = wide_.find(c, from);
         return r == std::u16string::npos ? npos : r;
@@ -60,7 +60,7 @@ std::size_t GlossaryText::find(char16_t c, std::size_t from) const {
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : npos;
 }
 
-std::size_t GlossaryText::headwordEnd(std::size_t start) const {
+std::size_t GlossaryBody::headwordEnd(std::size_t start) const {
     // The headword runs to the first "|"; a "%" before it means no headword.
     std::size_t n = size();
     for (std::size_t i = start; i < n; ++i) {
@@ -71,7 +71,7 @@ std::size_t GlossaryText::headwordEnd(std::size_t start) const {
     return npos;
 }
 
-std::uint32_t GlossaryText::hashHeadword(std::size_t start, std::size_t end) const {
+std::uint32_t GlossaryBody::hashHeadword(std::size_t start, std::size_t end) const {
     Hasher h;
     if (utf16_) {
         for (std::size_t i = start; i < end; ++i) h.add(foldCase(wide_[i]));
@@ -82,7 +82,7 @@ std::uint32_t GlossaryText::hashHeadword(std::size_t start, std::size_t end) con
     return h.value();
 }
 
-bool GlossaryText::headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const {
+bool GlossaryBody::headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const {
     if (end - start != foldedKey.size()) return false;
     if (utf16_) {
         for (std::size_t i = 0; i < foldedKey.size(); ++i)
@@ -95,7 +95,7 @@ bool GlossaryText::headwordEquals(std::size_t start, std::size_t end, std::u16st
     return true;
 }
 
-void GlossaryText::buildIndex() {
+void GlossaryBody::buildIndex() {
     slots_.clear();
     std::size_t n = size();
     if (n == 0 || n >= 0xFFFFFFFFu) return;  // positions are stored in 32 bits
@@ -136,7 +136,7 @@ void GlossaryText::buildIndex() {
     }
 }
 
-std::size_t GlossaryText::findEntry(std::u16string_view key) const {
+std::size_t GlossaryBody::findEntry(std::u16string_view key) const {
     bool plainKey = key.find(kEntryMark) == std::u16string_view::npos &&
                     key.find(kFieldMark) == std::u16string_view::npos;
     if (!plainKey || (slots_.empty() && size() >= 0xFFFFFFFFu)) {
@@ -163,7 +163,7 @@ std::size_t GlossaryText::findEntry(std::u16string_view key) const {
 }
 
 template <typename CharAt>
-std::size_t GlossaryText::scanFor(std::u16string_view key, CharAt charAt) const {
+std::size_t GlossaryBody::scanFor(std::u16string_view key, CharAt charAt) const {
     // Straight search for "%" + key + "|"; used for keys holding "%" or "|",
     // which can match across entry boundaries.
     std::u16string pattern = u"%" + foldCase(key) + u"|";
@@ -176,7 +176,7 @@ std::size_t GlossaryText::scanFor(std::u16string_view key, CharAt charAt) const 
     return npos;
 }
 
-std::size_t GlossaryText::memoryBytes() const {
+std::size_t GlossaryBody::memoryBytes() const {
     return narrow_.capacity() + wide_.capacity() * sizeof(char16_t) + slots_.capacity() * sizeof(Slot) +
            (foldedBytes_ ? sizeof(*foldedBytes_) : 0);
 }

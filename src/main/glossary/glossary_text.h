@@ -15,15 +15,16 @@
 
 namespace qv {
 
-class GlossaryText {
+// The text and its index, immutable once built.
+class GlossaryBody {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    GlossaryText() = default;
+    GlossaryBody() = default;
     // Plain text in the code page, one byte a character.
-    static GlossaryText fromBytes(std::string bytes, const CodePage& codePage);
+    static GlossaryBody fromBytes(std::string bytes, const CodePage& codePage);
     // UTF-16 text (its byte-order mark, when it has one, is the first character).
-    static GlossaryText fromUtf16(std::u16string text);
+    static GlossaryBody fromUtf16(std::u16string text);
 
     bool isUtf16() const { return utf16_; }
     std::size_t size() const { return utf16_ ? wide_.size() : narrow_.size(); }
@@ -66,6 +67,39 @@ private:
     const CodePage* codePage_ = &CodePage::windows1252();
     std::shared_ptr<const std::array<char16_t, 256>> foldedBytes_;  // byte -> folded character
     std::vector<Slot> slots_;  // open addressing, power-of-two size
+};
+
+// A glossary's text: a cheap handle to a shared, immutable body, so that a
+// lookup can keep the glossaries it searches alive while the set is reloaded.
+class GlossaryText {
+public:
+    static constexpr std::size_t npos = GlossaryBody::npos;
+
+    GlossaryText() : body_(empty()) {}
+    static GlossaryText fromBytes(std::string bytes, const CodePage& codePage) {
+        return GlossaryText(std::make_shared<const GlossaryBody>(GlossaryBody::fromBytes(std::move(bytes), codePage)));
+    }
+    static GlossaryText fromUtf16(std::u16string text) {
+        return GlossaryText(std::make_shared<const GlossaryBody>(GlossaryBody::fromUtf16(std::move(text))));
+    }
+
+    bool isUtf16() const { return body_->isUtf16(); }
+    std::size_t size() const { return body_->size(); }
+    bool empty() const { return body_->empty(); }
+    char16_t at(std::size_t pos) const { return body_->at(pos); }
+    std::u16string substr(std::size_t pos, std::size_t len = npos) const { return body_->substr(pos, len); }
+    std::u16string toString() const { return body_->toString(); }
+    std::size_t find(char16_t c, std::size_t from = 0) const { return body_->find(c, from); }
+    std::size_t findEntry(std::u16string_view key) const { return body_->findEntry(key); }
+    std::size_t memoryBytes() const { return body_->memoryBytes(); }
+
+private:
+    explicit GlossaryText(std::shared_ptr<const GlossaryBody> body) : body_(std::move(body)) {}
+    static const std::shared_ptr<const GlossaryBody>& empty() {
+        static const auto body = std::make_shared<const GlossaryBody>();
+        return body;
+    }
+    std::shared_ptr<const GlossaryBody> body_;
 };
 
 }  // namespace qv

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Quorvane needs, builds it, and runs every test with ctest:
+# once in the normal build and once under AddressSanitizer + UBSan.
+# Set QUORVANE_SKIP_SANITIZE=1 to run the normal build only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+jobs="$(nproc)"
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
+
+if [ "${QUORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake --preset sanitize >/dev/null
+  cmake --build --preset sanitize -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j"$jobs"
+fi

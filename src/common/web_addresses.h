@@ -1,0 +1,13 @@
+// Addresses of Quorvane's web pages, kept in one place. The hosts are under
+// the reserved ".example" domain until the project has a site of its own, so
+// nothing is ever fetched from a real server.
+#pragma once
+
+namespace qv::web {
+
+// Scheme and host of the advertisement server (banner image and link).
+inline constexpr char16_t kAdvertisementServer[] = u"http://ads.quorvane.example";
+// The page listing glossaries to download.
+inline constexpr char16_t kGlossaryDownloadPage[] = u"http://www.quorvane.example/glossaries.html";
+
+}  // namespace qv::web

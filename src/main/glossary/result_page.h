@@ -1,0 +1,35 @@
+// The HTML page of the pop-up's result view: fixed head and tail, one block per
+// hit, the no-result body, the no-glossary message and the banner.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/glossary/lookup.h"
+
+namespace qv::page {
+
+// The 24 lines of the page head, each ending in CRLF.
+const std::u16string& head();
+// "</BODY></HTML>", with no line end.
+const std::u16string& tail();
+
+// What one hit adds to the result body. shownWord is inserted HTML-escaped
+// (it comes from other applications' screens and from the search box); the
+// title and the fields are the glossary author's HTML and stay as they are.
+// Reads fields 1 to 3 of the hit (error 9 when the entry lacks one).
+std::u16string glossaryBlock(std::u16string_view title, std::u16string_view shownWord, const Hit& hit);
+
+// "<b>" word "<br></b>" CRLF noResultCaption "<br><br>" CRLF, word escaped.
+std::u16string noResultBody(std::u16string_view lowerCasedWord, std::u16string_view noResultCaption);
+
+// The message shown when no glossary is installed, linking the download page.
+std::u16string noGlossaryMessage();
+
+// The advertisement banner for a language code such as "de".
+std::u16string banner(std::u16string_view languageCode);
+
+// &, <, > and " as character references.
+std::u16string escapeHtml(std::u16string_view text);
+
+}  // namespace qv::page
