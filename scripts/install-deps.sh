@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libxi-dev libxtst-dev libxfixes-dev
+  libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: the cipher is checked against an independent RC4
   openssl

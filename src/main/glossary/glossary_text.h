@@ -75,7 +75,7 @@ class GlossaryText {
 public:
     static constexpr std::size_t npos = GlossaryBody::npos;
 
-    GlossaryText() : body_(empty()) {}
+    GlossaryText() : body_(emptyBody()) {}
     static GlossaryText fromBytes(std::string bytes, const CodePage& codePage) {
         return GlossaryText(std::make_shared<const GlossaryBody>(GlossaryBody::fromBytes(std::move(bytes), codePage)));
     }
@@ -95,7 +95,7 @@ public:
 
 private:
     explicit GlossaryText(std::shared_ptr<const GlossaryBody> body) : body_(std::move(body)) {}
-    static const std::shared_ptr<const GlossaryBody>& empty() {
+    static const std::shared_ptr<const GlossaryBody>& emptyBody() {
         static const auto body = std::make_shared<const GlossaryBody>();
         return body;
     }
