@@ -11,7 +11,7 @@ packages=(
   libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: the cipher is checked against an independent RC4
-  openssl
+  openssl binutils
 )
 
 missing=()

@@ -1,0 +1,23 @@
+#include "cipher/rc4.h"
+
+namespace qv::kestrune {
+
+Rc4::Rc4(std::string_view key) {
+    for (std::uint32_t n = 0; n < 256; ++n) s_[n] = n;
+    std::uint32_t j = 0;
+    const std::size_t keyLength = key.empty() ? 1 : key.size();
+    for (std::size_t n = 0; n < 256; ++n) {
+        const std::uint32_t k = key.empty() ? 0 : static_cast<std::uint8_t>(key[n % keyLength]);
+        j = (j + s_[n] + k) & 0xFF;
+        const std::uint32_t t = s_[n];
+        s_[n] = s_[j];
+        s_[j] = t;
+    }
+}
+
+void Rc4::apply(void* data, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(data);
+    forEachKeystreamByte(size, [p](std::size_t k, std::uint8_t key) { p[k] ^= key; });
+}
+
+}  // namespace qv::kestrune

@@ -1,0 +1,24 @@
+// The per-user registration file of component classes:
+// ${XDG_CONFIG_HOME:-$HOME/.config}/quorvane/components.conf, one
+// "{class id} = /absolute/library/path" line per class; "#" starts a comment.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "component/abi.h"
+
+namespace qv::component {
+
+// The file's path; "" when neither XDG_CONFIG_HOME nor HOME is set.
+std::string registrationFilePath();
+
+// The library registered for clsid, if any.
+std::optional<std::string> registeredLibrary(const QvGuid& clsid);
+
+// Records clsid -> libraryPath, or removes clsid's line when libraryPath is
+// nullopt; other lines stay as they are. Raises qv::Error when the file
+// cannot be written.
+void updateRegistration(const QvGuid& clsid, const std::optional<std::string>& libraryPath);
+
+}  // namespace qv::component

@@ -1,0 +1,102 @@
+// The main program's side: create by class id, decipher through the slot,
+// registration repair, and the errors a user sees.
+#include "component/kestrune_client.h"
+
+#include <gtest/gtest.h>
+
+#include "cipher/service.h"
+#include "common/codepage.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "component/component_error.h"
+#include "component/kestrune_interface.h"
+#include "component_fixture.h"
+
+namespace qv {
+namespace {
+
+using namespace component;
+using KestruneClient = test::ComponentFixture;
+
+std::string creationError() {
+    try {
+        createKestruneService();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kCannotCreateObjectNumber);
+        return toUtf8(e.description());
+    }
+    ADD_FAILURE() << "creation succeeded";
+    return {};
+}
+
+TEST_F(KestruneClient, DeciphersGlossaryBytesThroughTheComponent) {
+    ASSERT_EQ(registerServer(), kOk);
+    std::string plain = "Quorvane sample|ENGLISH\r\n";
+    for (int b = 0; b < 256; ++b) plain += static_cast<char>(b);
+    const std::u16string cipher = kestrune::Service().EncryptString(CodePage::windows1252().widen(plain),
+                                                                    fromAscii(kestrune::kBuiltInKeyText));
+    auto decipherer = createKestruneService();
+    EXPECT_EQ(CodePage::windows1252().narrow(decipherer->decryptString(cipher, kGlossaryPassword)), plain);
+    EXPECT_EQ(CodePage::windows1252().narrow(decipherer->decryptString(cipher, u"another")), plain);
+    EXPECT_EQ(decipherer->decryptString(u"", kGlossaryPassword), u"");
+}
+
+TEST_F(KestruneClient, CreationFailsClearlyWhenNotRegisteredOrLibraryMissing) {
+    const std::string notRegistered = creationError();
+    for (const char* part : {"clsService", "Kestrune", "{145B8710-9350-411D-AB0A-841E5E6E0251}", "not registered",
+                             "Start Quorvane again"})
+        EXPECT_NE(notRegistered.find(part), std::string::npos) << part << " missing in: " << notRegistered;
+
+    ASSERT_EQ(registerServer(), kOk);
+    ASSERT_NE(createKestruneService(), nullptr);
+    ASSERT_EQ(unregisterServer(), kOk);
+    EXPECT_NE(creationError().find("not registered"), std::string::npos);
+
+    ASSERT_EQ(QvRegisterClass(&kClsidKestruneService, "/nonexistent/libkestrune.so"), kOk);
+    const std::string missing = creationError();
+    EXPECT_NE(missing.find("/nonexistent/libkestrune.so"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("does not exist"), std::string::npos) << missing;
+}
+
+TEST_F(KestruneClient, EnsureRegisteredRepairsAMissingOrStaleRegistration) {
+    // The test program lives beside libkestrune.so in the build tree.
+    EXPECT_TRUE(ensureKestruneRegistered());
+    char* registered = QvRegisteredLibrary(&kClsidKestruneService);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(std::string(registered), libraryPath());
+    std::free(registered);
+
+    ASSERT_EQ(QvRegisterClass(&kClsidKestruneService, "/nonexistent/libkestrune.so"), kOk);
+    EXPECT_TRUE(ensureKestruneRegistered());
+    EXPECT_NE(createKestruneService(), nullptr);
+}
+
+TEST(ComponentErrors, ErrorInfoBecomesTheErrorRaised) {
+    const struct {
+        int32_t number;
+        std::u16string description;
+        QvResult code;
+    } cases[] = {
+        {err::ObjectDefined,
+         u"Error during CryptAcquireContext for a new key container.\r\n"
+         u"A container with this name probably already exists.",
+         static_cast<QvResult>(0x80040000u)},
+        {53, std::u16string(u"with\0zero", 9), static_cast<QvResult>(0x800A0035u)},
+    };
+    for (const auto& c : cases) {
+        QvSetErrorInfo(c.number, c.description.data(), static_cast<uint32_t>(c.description.size()));
+        try {
+            raiseFailure(c.code);
+            ADD_FAILURE() << "nothing raised";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), c.description);
+        }
+    }
+    // Without error info, the code alone says what happened.
+    EXPECT_EQ(takeError(static_cast<QvResult>(0x800A0035u)), std::make_pair(int32_t{53}, std::u16string(u"File not found")));
+    EXPECT_EQ(takeError(kFail).first, kFail);
+}
+
+}  // namespace
+}  // namespace qv
