@@ -51,6 +51,11 @@ const std::u16string& tail() {
     return text;
 }
 
+const std::u16string& emptyPage() {
+    static const std::u16string text = u"<body bgcolor=\"#ece9d8\">";
+    return text;
+}
+
 std::u16string escapeHtml(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());

@@ -14,6 +14,9 @@ const std::u16string& head();
 // "</BODY></HTML>", with no line end.
 const std::u16string& tail();
 
+// The page the result view holds before the first lookup.
+const std::u16string& emptyPage();
+
 // What one hit adds to the result body. shownWord is inserted HTML-escaped
 // (it comes from other applications' screens and from the search box); the
 // title and the fields are the glossary author's HTML and stay as they are.
