@@ -1,0 +1,28 @@
+// Test double of the capture engine: returns a scripted word and records requests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "main/platform/capture_engine.h"
+
+namespace qv::fake {
+
+class FakeCaptureEngine : public CaptureEngine {
+public:
+    std::u16string word;
+    int failWith = 0;
+    std::vector<CaptureRequest> requests;
+    std::function<void()> duringCapture;  // runs inside Capture, e.g. a nested event
+
+    CaptureResult Capture(const CaptureRequest& request) override {
+        requests.push_back(request);
+        if (duringCapture) duringCapture();
+        if (failWith) raise(failWith);
+        return CaptureResult{word};
+    }
+};
+
+}  // namespace qv::fake
