@@ -1,0 +1,37 @@
+#include "tools/cli.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace qv::tools {
+
+const char* const kUsage =
+    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT\n"
+    "       quorvane-glossary dump GLOSSARY\n"
+    "       quorvane-glossary lookup --data-dir DIR WORD\n";
+
+const char* const kUsageLine =
+    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD";
+
+std::string describe(const Error& error) {
+    std::string text = toUtf8(error.description());
+    // Some descriptions carry a line break; the message stays on one line.
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    std::string::size_type pos;
+    while ((pos = text.find("  ")) != std::string::npos) text.erase(pos, 1);
+    return text + " (Err No: " + std::to_string(error.number()) + ")";
+}
+
+void printError(std::string_view message) {
+    std::fprintf(stderr, "quorvane-glossary: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+void writeOut(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw CommandError("cannot write to standard output");
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,33 @@
+// quorvane-glossary: builds, dumps and looks up Quorvane glossary files.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/commands.h"
+
+int main(int argc, char** argv) {
+    using namespace qv::tools;
+    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    try {
+        if (argc < 2) throw UsageError("missing subcommand");
+        const std::string command = argv[1];
+        const Args args(argv + 2, argv + argc);
+        if (command == "build") return runBuild(args);
+        if (command == "dump") return runDump(args);
+        if (command == "lookup") return runLookup(args);
+        throw UsageError("unknown subcommand \"" + command + "\"");
+    } catch (const UsageError& e) {
+        printError(std::string(e.what()) + " (" + kUsageLine + ")");
+        return kExitUsage;
+    } catch (const qv::Error& e) {
+        printError(describe(e));
+    } catch (const std::exception& e) {
+        printError(e.what());
+    } catch (...) {
+        printError("unexpected failure");
+    }
+    return kExitFailure;
+}
