@@ -9,5 +9,7 @@ namespace qv::web {
 inline constexpr char16_t kAdvertisementServer[] = u"http://ads.quorvane.example";
 // The page listing glossaries to download.
 inline constexpr char16_t kGlossaryDownloadPage[] = u"http://www.quorvane.example/glossaries.html";
+// Download of the speech runtime, linked from the speech error page.
+inline constexpr char16_t kSpeechRuntimeDownload[] = u"http://www.quorvane.example/download.asp?f=spchapi.exe";
 
 }  // namespace qv::web
