@@ -1,0 +1,335 @@
+#include "main/popup/app/frm_main.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "main/glossary/language_code.h"
+#include "main/glossary/result_page.h"
+#include "main/glossary/show_translation.h"
+#include "main/glossary/title_bar_text.h"
+#include "main/language/languages_folder.h"
+#include "main/language/qt/set_language_in_form.h"
+#include "main/popup/logic/key_resize.h"
+#include "main/popup/logic/placement.h"
+#include "main/popup/speak_search_box.h"
+#include "main/popup/window/popup_window.h"
+#include "main/popup/window/result_browser.h"
+#include "main/settings/config_file.h"
+#include "main/settings/config_keys.h"
+#include "main/settings/read_settings.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kKeyStrokeIntervalMs = 50;
+constexpr int kPositionIntervalMs = 10;
+constexpr int kFarAwayTwips = -50000;
+constexpr int kUnloadAttempts = 3;
+constexpr int kCaptureOptionA = 2;
+constexpr int kCaptureOptionB = 2;
+constexpr int kCaptureFlags = 1 + 2;
+constexpr int kGestureSelectionFlag = 4;
+
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+std::u16string u(const QString& s) { return s.toStdU16String(); }
+
+// The result view and search box of the pop-up, as the translation sees them.
+class PopupResultView : public ResultView {
+public:
+    explicit PopupResultView(PopupWindow& window) : window_(window) {}
+    void setDocument(const std::u16string& html) override { window_.browser()->setHtmlDocument(q(html)); }
+    void setSearchText(const std::u16string& text) override { window_.searchBox()->setText(q(text)); }
+    void focusSearchBox() override {
+        window_.activateWindow();
+        window_.searchBox()->setFocus(Qt::OtherFocusReason);
+    }
+    void moveSearchCaretToEnd() override { window_.searchBox()->end(false); }
+    void processEvents() override { QCoreApplication::processEvents(); }
+    std::u16string noResultCaption() override { return u(window_.caption("lblNoResult")); }
+
+private:
+    PopupWindow& window_;
+};
+
+QString loadErrorText(const Error& e) {
+    return q(e.description()) + QStringLiteral(" Err No:") + QString::number(e.number());
+}
+
+}  // namespace
+
+FrmMain::FrmMain(FrmMainServices services) : services_(std::move(services)), window_(std::make_unique<PopupWindow>()) {
+    // Hidden and far off every screen until the first placement.
+    window_->moveTwips(kFarAwayTwips, kFarAwayTwips);
+
+    connect(window_.get(), &PopupWindow::searchRequested, this, &FrmMain::txtSearch_Enter);
+    connect(window_.get(), &PopupWindow::exitClicked, this, &FrmMain::ImgExit_Click);
+    connect(window_.get(), &PopupWindow::speakClicked, this, &FrmMain::imgVoice_Click);
+    connect(window_->browser(), &ResultBrowser::rightButtonPressed, this, &FrmMain::Browser_RightButton);
+    connect(window_->browser(), &ResultBrowser::contextMenuChosen, this, &FrmMain::Browser_MenuAction);
+
+    keyStrokeTimer_.setInterval(kKeyStrokeIntervalMs);
+    connect(&keyStrokeTimer_, &QTimer::timeout, this, &FrmMain::KeyStrokeTimer_Timer);
+    positionTimer_.setInterval(kPositionIntervalMs);
+    connect(&positionTimer_, &QTimer::timeout, this, &FrmMain::PositionTimer_Timer);
+    // The key-polling timer runs from the moment the window exists.
+    keyStrokeTimer_.start();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::Load() {
+    try {
+        voice_ = services_.createVoice();
+        dataFolder_ = services_.dataFolder;
+        languageCode_ = GetSystemLanguageCode();
+        ReadSettings();
+        speakFlags_ = kSpeakFlags;
+        monitor_ = services_.createMonitor();
+        monitor_->WEvent = [this](WindowId w, int x1, int y1, int x2, int y2) { monitor_WEvent(w, x1, y1, x2, y2); };
+        captureEngine_ = services_.createCaptureEngine();
+        captureEnabled_ = true;
+        monitor_->setSettingB(1);
+        monitor_->setSettingA(255);
+        languagePack_.LoadLanguagePack(
+            LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
+        SetLanguageInForm(languagePack_, *window_);
+        tray_ = services_.createTray(*this);
+        tray_->Load();
+        RestartMonitor();
+        LoadGlossaries();
+        window_->browser()->setHtmlDocument(q(page::emptyPage()));
+        for (const char* name : {"imgVoice", "ImgGoogle"})
+            if (auto* button = window_->findChild<QWidget*>(name)) button->setCursor(Qt::PointingHandCursor);
+    } catch (const Error& e) {
+        services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), loadErrorText(e));
+    } catch (const std::exception& e) {
+        services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"),
+                                 QString::fromUtf8(e.what()) + QStringLiteral(" Err No:") + QString::number(51));
+    }
+}
+
+void FrmMain::ReadSettings() {
+    const std::string file = dataFolder_ + "Config.ini";
+    try {
+        qv::ReadSettings(settings_, configFileReader(file));
+    } catch (...) {
+        applySettingsEffects();
+        throw;
+    }
+    applySettingsEffects();
+}
+
+void FrmMain::applySettingsEffects() {
+    // The timer follows the stored switch; any other value leaves it as it is.
+    const std::u16string autoClose =
+        ReadConfigValue(config::kGeneral, config::kAutoCloseWindow, dataFolder_ + "Config.ini");
+    if (autoClose == config::kOn) positionTimer_.start();
+    else if (autoClose == config::kOff) positionTimer_.stop();
+    if (voice_) voice_->setRate(settings_.voiceRate);
+}
+
+void FrmMain::RestartMonitor() {
+    monitor_->Stop();
+    monitor_->Start(settings_.hookKey, settings_.hookMouse, -1);
+}
+
+void FrmMain::LoadGlossaries() { qv::LoadGlossaries(glossaries_, dataFolder_, services_.createCipher); }
+
+void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
+    CaptureRequest request;
+    request.Window = window;
+    request.OptionA = kCaptureOptionA;
+    request.OptionB = kCaptureOptionB;
+    request.Flags = kCaptureFlags + (settings_.mouseSelection == 1 ? kGestureSelectionFlag : 0);
+    request.X1 = x1;
+    request.Y1 = y1;
+    request.X2 = x2;
+    request.Y2 = y2;
+    try {
+        if (!captureEngine_) return;
+        const std::u16string word = captureEngine_->Capture(request).Word;
+        if (settings_.titleBarMode) {
+            const WindowId foreground = services_.desktop->foregroundWindow();
+            services_.desktop->setWindowTitle(
+                foreground, GetTitleBarTranslation(word, glossaries_, u(labelCaption("lblNoResult"))));
+            return;
+        }
+        if (word.empty()) return;
+        int x = x1, y = y1;
+        if (settings_.fixedLocation) {
+            x = settings_.anchorX;
+            y = settings_.anchorY;
+        }
+        const double px = window_->twipsPerPixelX(), py = window_->twipsPerPixelY();
+        const PixelRect popup{window_->leftTwips() / px, window_->topTwips() / py, window_->widthTwips() / px,
+                              window_->heightTwips() / py};
+        if (!(window_->isVisible() && anchorNear(popup, x, y))) ShowPopupAt(x, y);
+        ShowTranslation(word, false);
+    } catch (...) {
+        // A failed capture shows nothing; a placement already done stays.
+    }
+}
+
+void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
+    const ScreenSize screen = services_.desktop->primaryScreenSize();
+    const double width = window_->widthTwips() / window_->twipsPerPixelX();
+    const double height = window_->heightTwips() / window_->twipsPerPixelY();
+    const ScreenPoint topLeft = popupPosition(anchorX, anchorY, width, height, screen);
+    window_->move(topLeft.x, topLeft.y);
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void FrmMain::ShowTranslation(std::u16string word, bool fromSearchBox) {
+    PopupResultView view(*window_);
+    PageEnvironment environment{services_.isOnline, [this] { return languageCode_; }};
+    qv::ShowTranslation(word, fromSearchBox, glossaries_, view, environment);
+}
+
+void FrmMain::txtSearch_Enter(const QString& text) { ShowTranslation(u(text), true); }
+
+void FrmMain::KeyStrokeTimer_Timer() {
+    KeyState& keys = *services_.keyState;
+    try {
+        if (window_->isVisible() && keys.pressed(vk::F12)) speak(false);
+    } catch (...) {
+    }
+    try {
+        if (keys.pressed(vk::F10)) {
+            window_->show();
+            ShowPopupAt(settings_.anchorX, settings_.anchorY);
+            QCoreApplication::processEvents();
+            window_->activateWindow();
+            window_->searchBox()->setFocus(Qt::ShortcutFocusReason);
+        }
+    } catch (...) {
+    }
+    try {
+        if (keys.pressed(vk::Escape)) window_->hide();
+    } catch (...) {
+    }
+    try {
+        if (window_->isVisible() && keys.pressed(vk::Control)) {
+            TwipsSize size{static_cast<double>(window_->widthTwips()), static_cast<double>(window_->heightTwips())};
+            if (keys.pressed(vk::Add))
+                size = grownByKey(size, window_->twipsPerPixelX(), services_.desktop->primaryScreenSize().width);
+            if (keys.pressed(vk::Subtract)) size = shrunkByKey(size);
+            if (size.width != window_->widthTwips() || size.height != window_->heightTwips())
+                window_->setSizeTwips(static_cast<int>(size.width), static_cast<int>(size.height));
+        }
+    } catch (...) {
+    }
+}
+
+void FrmMain::PositionTimer_Timer() {
+    if (window_->isMinimized()) return;
+    const double px = window_->twipsPerPixelX(), py = window_->twipsPerPixelY();
+    const PixelRect popup{window_->leftTwips() / px, window_->topTwips() / py, window_->widthTwips() / px,
+                          window_->heightTwips() / py};
+    const bool far = pointerFarFrom(popup, services_.desktop->pointerPosition());
+    if (far && !window_->moveInProgress()) {
+        if (window_->isVisible()) window_->hide();
+        window_->moveTwips(kFarAwayTwips, kFarAwayTwips);
+    } else if (!window_->isVisible()) {
+        window_->show();
+    }
+}
+
+void FrmMain::ImgExit_Click() {
+    // Auto-close stays off until the settings are read again.
+    positionTimer_.stop();
+    window_->hide();
+}
+
+void FrmMain::imgVoice_Click() { speak(true); }
+
+void FrmMain::speak(bool fromButton) {
+    if (!voice_) return;
+    auto page = speakSearchBox(*voice_, settings_.voiceIndex, u(window_->searchBox()->text()), speakFlags_,
+                               fromButton ? SpeechRequester::SpeakButton : SpeechRequester::F12Key);
+    if (page) window_->browser()->setHtmlDocument(q(*page));
+}
+
+void FrmMain::Browser_RightButton() {
+    QList<QPair<QString, int>> entries;
+    entries.append({labelCaption("lblPrint"), 0});
+    entries.append({QString(), ResultBrowser::kSeparatorState});
+    entries.append({labelCaption("lblOptions"), 0});
+    entries.append({labelCaption("lblGlossary"), 0});
+    entries.append({QString(), ResultBrowser::kSeparatorState});
+    entries.append({labelCaption(captureEnabled_ ? "lblDisable" : "lblEnable"), 0});
+    window_->browser()->setContextMenuEntries(entries);
+}
+
+void FrmMain::Browser_MenuAction(int index) {
+    switch (index) {
+        case 0:
+            if (services_.printPage) services_.printPage();
+            break;
+        case 2:
+            if (services_.showOptions) services_.showOptions();
+            break;
+        case 3:
+            if (services_.showGlossaries) services_.showGlossaries();
+            break;
+        case 5:
+            setCaptureEnabled(!captureEnabled_);
+            break;
+        default:
+            break;
+    }
+}
+
+void FrmMain::setCaptureEnabled(bool enabled) {
+    try {
+        if (!monitor_) return;
+        if (enabled) monitor_->Start(settings_.hookKey, settings_.hookMouse, -1);
+        else monitor_->Stop();
+        captureEnabled_ = enabled;
+        if (tray_) tray_->captureStateChanged(enabled);
+        emit captureToggled(enabled);
+    } catch (...) {
+    }
+}
+
+QString FrmMain::labelCaption(const char* name) const { return window_->caption(name); }
+
+void FrmMain::runUnloadStep(const std::function<void()>& step) {
+    // A failing step is reported and tried again, a bounded number of times,
+    // so that it can never keep the program from ending.
+    for (int attempt = 0; attempt < kUnloadAttempts; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const Error& e) {
+            services_.messages->show(MessageBoxes::Icon::Information, QStringLiteral("Advisory"),
+                                     QStringLiteral("Error Code: ") + QString::number(e.number()) +
+                                         QStringLiteral("\n\n") + q(e.description()));
+        }
+    }
+}
+
+void FrmMain::Unload() {
+    if (unloading_) return;
+    unloading_ = true;
+    keyStrokeTimer_.stop();
+    positionTimer_.stop();
+    // A monitor that loading never created has nothing to stop.
+    runUnloadStep([this] {
+        if (monitor_) monitor_->Stop();
+    });
+    runUnloadStep([this] {
+        if (tray_) tray_->RemoveIcon();
+    });
+    window_->hide();
+    if (services_.endProgram) services_.endProgram();
+}
+
+}  // namespace qv

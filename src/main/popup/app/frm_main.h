@@ -1,0 +1,126 @@
+// The program's central object: the pop-up window frmMain with its settings,
+// input monitor, capture engine, voice, timers and glossary set. It loads
+// hidden at start, shows translations at capture triggers and keys, and ends
+// the program when it unloads.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/glossary/glossary_set.h"
+#include "main/glossary/load_glossaries.h"
+#include "main/language/language_pack.h"
+#include "main/platform/capture_engine.h"
+#include "main/platform/desktop.h"
+#include "main/platform/input_monitor.h"
+#include "main/platform/key_state.h"
+#include "main/platform/speech.h"
+#include "main/popup/app/message_boxes.h"
+#include "main/popup/app/tray_form.h"
+#include "main/settings/settings_state.h"
+
+namespace qv {
+
+class PopupWindow;
+class FrmMain;
+
+// Everything frmMain gets from outside: the platform, the program's folders
+// and the other forms.
+struct FrmMainServices {
+    std::function<std::unique_ptr<Speech>()> createVoice;
+    std::function<std::unique_ptr<InputMonitor>()> createMonitor;
+    std::function<std::unique_ptr<CaptureEngine>()> createCaptureEngine;
+    std::shared_ptr<KeyState> keyState;
+    std::shared_ptr<Desktop> desktop;
+    DeciphererFactory createCipher;
+    std::shared_ptr<MessageBoxes> messages;
+    std::function<std::unique_ptr<TrayForm>(FrmMain&)> createTray;
+    std::function<bool()> isOnline;
+    std::function<void()> showOptions;
+    std::function<void()> showGlossaries;
+    std::function<void()> printPage;          // prints the result page with a print dialog
+    std::function<void()> endProgram;         // ends the process
+    std::u16string programFolder;             // Languages/ lies beside it
+    std::string dataFolder;                   // ends in "/"
+    bool backgroundStart = false;
+};
+
+class FrmMain : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FrmMain(FrmMainServices services);
+    ~FrmMain() override;
+
+    // The loading sequence; an error shows "<description> Err No:<number>"
+    // titled "Quorvane" and skips the rest. The window stays hidden.
+    void Load();
+    // Unloads: stops the monitor, removes the tray icon, ends the program.
+    void Unload();
+
+    void ReadSettings();
+    void RestartMonitor();
+
+    // Handlers.
+    void monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2);
+    void KeyStrokeTimer_Timer();
+    void PositionTimer_Timer();
+    void txtSearch_Enter(const QString& text);
+    void ImgExit_Click();
+    void imgVoice_Click();
+    void Browser_RightButton();
+    void Browser_MenuAction(int index);
+
+    // Places the pop-up beside the anchor (pixels), topmost, and shows it.
+    void ShowPopupAt(int anchorX, int anchorY);
+    void ShowTranslation(std::u16string word, bool fromSearchBox);
+    // Turns capture off (stopping the monitor) or on (starting it).
+    void setCaptureEnabled(bool enabled);
+
+    // Loads the glossaries again (after the glossary manager changed the map).
+    void LoadGlossaries();
+
+    PopupWindow& window() { return *window_; }
+    const SettingsState& settings() const { return settings_; }
+    bool captureEnabled() const { return captureEnabled_; }
+    bool backgroundStart() const { return services_.backgroundStart; }
+    const GlossarySet& glossaries() const { return glossaries_; }
+    const LanguagePack& languagePack() const { return languagePack_; }
+    InputMonitor* monitor() { return monitor_.get(); }
+    Speech* voice() { return voice_.get(); }
+    TrayForm* tray() { return tray_.get(); }
+    bool positionTimerActive() const { return positionTimer_.isActive(); }
+    const std::string& dataFolder() const { return dataFolder_; }
+    const std::u16string& languageCode() const { return languageCode_; }
+
+signals:
+    void captureToggled(bool enabled);
+
+private:
+    void applySettingsEffects();
+    void speak(bool fromButton);
+    void runUnloadStep(const std::function<void()>& step);
+    QString labelCaption(const char* name) const;
+
+    FrmMainServices services_;
+    std::unique_ptr<PopupWindow> window_;
+    std::unique_ptr<Speech> voice_;
+    std::unique_ptr<InputMonitor> monitor_;
+    std::unique_ptr<CaptureEngine> captureEngine_;
+    std::unique_ptr<TrayForm> tray_;
+    SettingsState settings_;
+    LanguagePack languagePack_;
+    GlossarySet glossaries_;
+    std::string dataFolder_;
+    std::u16string languageCode_;
+    int speakFlags_ = 0;
+    bool captureEnabled_ = false;
+    bool unloading_ = false;
+    QTimer keyStrokeTimer_;
+    QTimer positionTimer_;
+};
+
+}  // namespace qv

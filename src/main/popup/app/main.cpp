@@ -1,0 +1,93 @@
+// quorvane: the pop-up dictionary. One instance per user; "/background" marks
+// a start by the log-in entry.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstdio>
+#include <memory>
+
+#include "component/kestrune_client.h"
+#include "main/platform/basic/basic_platform.h"
+#include "main/platform/espeak/espeak_speech.h"
+#include "main/platform/online.h"
+#include "main/popup/app/first_start.h"
+#include "main/popup/app/frm_main.h"
+#include "main/popup/app/single_instance.h"
+#include "main/popup/window/popup_window.h"
+#include "main/popup/window/result_browser.h"
+#include "main/settings/data_folder.h"
+#include "main/tray/frm_tray.h"
+
+namespace {
+
+// The whole argument text, as one string.
+std::string argumentText(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+void placeholder(const QString& what) {
+    QMessageBox::information(nullptr, QStringLiteral("Quorvane"),
+                             what + QStringLiteral(" is not part of this version of Quorvane yet."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qv::SingleInstanceLock lock(qv::SingleInstanceLock::defaultPath());
+    if (!lock.owns()) return 0;  // another copy runs: leave silently
+    const bool background = argumentText(argc, argv) == "/background";
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorvane"));
+    app.setQuitOnLastWindowClosed(false);
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+
+    qv::ensureKestruneRegistered();
+
+    qv::FrmMainServices services;
+    services.createVoice = [] { return std::unique_ptr<qv::Speech>(new qv::espeak::EspeakSpeech()); };
+    services.createMonitor = [] { return std::unique_ptr<qv::InputMonitor>(new qv::IdleInputMonitor()); };
+    services.createCaptureEngine = [] { return std::unique_ptr<qv::CaptureEngine>(new qv::EmptyCaptureEngine()); };
+    services.keyState = std::make_shared<qv::NoKeyState>();
+    services.desktop = std::make_shared<qv::QtDesktop>();
+    services.createCipher = [] { return qv::createKestruneService(); };
+    services.messages = std::make_shared<qv::QtMessageBoxes>();
+    services.createTray = [](qv::FrmMain& main) { return std::unique_ptr<qv::TrayForm>(new qv::FrmTray(main)); };
+    services.isOnline = [] { return qv::IsOnline(); };
+    services.showOptions = [] { placeholder(QStringLiteral("The Options dialog")); };
+    services.showGlossaries = [] { placeholder(QStringLiteral("The glossary manager")); };
+    services.endProgram = [] { QCoreApplication::exit(0); };
+    qv::FrmMain* frmMainPtr = nullptr;
+    services.printPage = [&frmMainPtr] {
+        QPrinter printer(QPrinter::ScreenResolution);
+        QPrintDialog dialog(&printer, &frmMainPtr->window());
+        if (dialog.exec() == QDialog::Accepted) frmMainPtr->window().browser()->print(&printer);
+    };
+    services.programFolder = QString::fromStdString(programFolder).toStdU16String();
+    services.dataFolder = qv::DataFolder();
+    services.backgroundStart = background;
+
+    try {
+        int voiceIndex = 0;
+        try {
+            qv::espeak::EspeakSpeech probe;
+            voiceIndex = qv::englishVoiceIndex(probe.voices());
+        } catch (const std::exception&) {
+        }
+        qv::prepareDataFolder(services.dataFolder, qv::findSampleGlossary(programFolder), voiceIndex);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvane: %s\n", e.what());
+    }
+
+    qv::FrmMain frmMain(services);
+    frmMainPtr = &frmMain;
+    frmMain.Load();
+    QObject::connect(&app, &QApplication::aboutToQuit, [&frmMain] { frmMain.window().hide(); });
+    return app.exec();
+}
