@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
         if (command == "build") return runBuild(args);
         if (command == "dump") return runDump(args);
         if (command == "lookup") return runLookup(args);
+        if (command == "page") return runPage(args);
+        if (command == "title") return runTitle(args);
         throw UsageError("unknown subcommand \"" + command + "\"");
     } catch (const UsageError& e) {
         printError(std::string(e.what()) + " (" + kUsageLine + ")");
