@@ -8,11 +8,15 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libxi-dev libxtst-dev libxfixes-dev
+  libatspi2.0-dev libtesseract-dev tesseract-ocr-eng
   libdbus-1-dev
   libespeak-ng-dev espeak-ng-data libpcaudio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: the cipher is checked against an independent RC4
   openssl binutils
+  # tests on a real X server: a private desktop and applications to capture from
+  xvfb openbox tint2 xdotool x11-utils dbus-x11 at-spi2-core xterm
+  python3-gi gir1.2-gtk-3.0 imagemagick
 )
 
 missing=()
