@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -71,6 +75,7 @@ bool iconvTable(const std::string& name, std::array<char16_t, 256>& table) {
 CodePage::CodePage(std::string name, const std::array<char16_t, 256>& table)
     : name_(std::move(name)), toChar_(table) {
     // Later bytes never override an earlier byte mapping to the same character.
+    fromLatin_.fill(static_cast<std::uint8_t>('?'));
     for (int b = 255; b >= 0; --b) {
         char16_t c = toChar_[b];
         if (c < 0x100) {
@@ -83,6 +88,8 @@ CodePage::CodePage(std::string name, const std::array<char16_t, 256>& table)
         if (c >= 0x100) others_[otherCount_++] = {c, static_cast<std::uint8_t>(b)};
     }
     std::sort(others_.begin(), others_.begin() + static_cast<std::ptrdiff_t>(otherCount_));
+    asciiIdentity_ = true;
+    for (int b = 0; b < 0x80; ++b) asciiIdentity_ = asciiIdentity_ && toChar_[b] == b;
 }
 
 unsigned char CodePage::fromOther(char16_t c) const {
@@ -133,24 +140,85 @@ const CodePage& CodePage::active() {
     return *page;
 }
 
+namespace {
+
+// Conversions of long texts go through a small buffer that stays in the L1
+// cache and is appended to the result: sizing the result first would write
+// every character twice (zero fill, then the conversion).
+constexpr std::size_t kChunk = 4096;
+
+// Characters in a block converted at once: wide enough for the compiler to
+// vectorise the test and the copy.
+constexpr std::size_t kBlock = 16;
+
+}  // namespace
+
 std::u16string CodePage::widen(std::string_view bytes) const {
-    std::u16string out(bytes.size(), u'\0');
-    widenInto(bytes, out.data());
+    std::u16string out;
+    out.reserve(bytes.size());
+    char16_t buffer[kChunk];
+    for (std::size_t i = 0; i < bytes.size(); i += kChunk) {
+        const std::string_view part = bytes.substr(i, kChunk);
+        widenInto(part, buffer);
+        out.append(buffer, part.size());
+    }
     return out;
 }
 
 std::string CodePage::narrow(std::u16string_view text) const {
-    std::string out(text.size(), '\0');
-    narrowInto(text, out.data());
+    std::string out;
+    out.reserve(text.size());
+    char buffer[kChunk];
+    for (std::size_t i = 0; i < text.size(); i += kChunk) {
+        const std::u16string_view part = text.substr(i, kChunk);
+        narrowInto(part, buffer);
+        out.append(buffer, part.size());
+    }
     return out;
 }
 
 void CodePage::widenInto(std::string_view bytes, char16_t* out) const {
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = toChar_[static_cast<unsigned char>(bytes[i])];
+    // One lookup a byte: deciphering widens enciphered bytes, spread over all
+    // 256 values, where a test for runs of ASCII would only cost time.
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = toChar_[in[i]];
 }
 
+namespace {
+
+// True when the kBlock characters at in are all below U+0080; then writes
+// them to out as bytes.
+inline bool narrowAsciiBlock(const char16_t* in, char* out) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+    return true;
+#else
+    char16_t high = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) high |= in[k];
+    if (high >= 0x80) return false;
+    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<char>(in[k]);
+    return true;
+#endif
+}
+
+}  // namespace
+
 void CodePage::narrowInto(std::u16string_view text, char* out) const {
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(toByte(text[i]));
+    const char16_t* in = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    if (asciiIdentity_) {
+        // Plain text is mostly ASCII: a block of it narrows by truncation.
+        for (; i + kBlock <= n; i += kBlock) {
+            if (narrowAsciiBlock(in + i, out + i)) continue;
+            for (std::size_t k = i; k < i + kBlock; ++k) out[k] = static_cast<char>(toByte(in[k]));
+        }
+    }
+    for (; i < n; ++i) out[i] = static_cast<char>(toByte(in[i]));
 }
 
 }  // namespace qv

@@ -31,7 +31,7 @@ public:
     char16_t toChar(unsigned char byte) const { return toChar_[byte]; }
     // The byte for a character; '?' when the code page lacks it.
     unsigned char toByte(char16_t c) const {
-        if (c < 0x100 && direct_[c]) return static_cast<unsigned char>(fromLatin_[c]);
+        if (c < 0x100) return fromLatin_[c];
         return fromOther(c);
     }
     bool hasChar(char16_t c) const;
@@ -47,9 +47,13 @@ private:
 
     std::string name_;
     std::array<char16_t, 256> toChar_{};
-    // Fast path for characters below U+0100: fromLatin_[c] when direct_[c].
+    // The byte for each character below U+0100, '?' where the code page
+    // lacks it (direct_[c] false): no search for these characters.
     std::array<std::uint8_t, 256> fromLatin_{};
     std::array<bool, 256> direct_{};
+    // Bytes 00-7F are the characters U+0000-U+007F (true of nearly every code
+    // page): runs of such characters narrow by truncation.
+    bool asciiIdentity_ = false;
     // Characters at or above U+0100, sorted, for binary search.
     std::array<std::pair<char16_t, std::uint8_t>, 256> others_{};
     std::size_t otherCount_ = 0;

@@ -55,11 +55,16 @@ private:
     };
 
     void buildIndex();
+    // Inserts every entry's headword; scan(start, hash) returns the end of
+    // the headword starting at start (npos for none) and sets its hash.
+    template <typename ScanHeadword>
+    void insertHeadwords(std::size_t entryMarks, ScanHeadword scan);
+    // folded: scratch space for the folded headword, kept across calls.
+    void insertHeadword(std::size_t start, std::size_t end, std::uint32_t hash, std::u16string& folded);
     template <typename CharAt>
     std::size_t scanFor(std::u16string_view key, CharAt charAt) const;
     std::size_t headwordEnd(std::size_t start) const;  // position of the "|" ending a headword, or npos
     bool headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const;
-    std::uint32_t hashHeadword(std::size_t start, std::size_t end) const;
 
     bool utf16_ = false;
     std::string narrow_;

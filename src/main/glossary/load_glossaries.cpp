@@ -1,5 +1,8 @@
 #include "main/glossary/load_glossaries.h"
 
+#include <bit>
+#include <string_view>
+
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -18,17 +21,32 @@ std::u16string trimSpaces(const std::u16string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Plain text that begins with FF FE is UTF-16 little-endian.
-bool hasUtf16Signature(const std::string& plain) {
-    return plain.size() >= 2 && static_cast<unsigned char>(plain[0]) == 0xFF &&
-           static_cast<unsigned char>(plain[1]) == 0xFE;
+// Plain text (the deciphered characters narrowed to bytes) that begins with
+// FF FE is UTF-16 little-endian.
+bool hasUtf16Signature(std::u16string_view deciphered, const CodePage& codePage) {
+    return deciphered.size() >= 2 && codePage.toByte(deciphered[0]) == 0xFF && codePage.toByte(deciphered[1]) == 0xFE;
 }
 
-std::u16string bytesAsUtf16(const std::string& plain) {
-    std::u16string text((plain.size() + 1) / 2, u'\0');
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        auto b = static_cast<unsigned char>(plain[i]);
-        text[i / 2] |= static_cast<char16_t>(i % 2 ? b << 8 : b);
+// The deciphered characters narrowed to bytes and those bytes read as UTF-16
+// little-endian, in one pass without the byte string in between. An odd
+// last byte becomes a character of its own.
+std::u16string utf16FromDeciphered(std::u16string_view deciphered, const CodePage& codePage) {
+    std::u16string text;
+    text.reserve((deciphered.size() + 1) / 2);
+    constexpr std::size_t kChunk = 4096;  // bytes narrowed at a time, an even number
+    alignas(char16_t) char bytes[kChunk];
+    for (std::size_t i = 0; i < deciphered.size(); i += kChunk) {
+        const std::u16string_view part = deciphered.substr(i, kChunk);
+        codePage.narrowInto(part, bytes);
+        const std::size_t pairs = part.size() / 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            text.append(reinterpret_cast<const char16_t*>(bytes), pairs);
+        } else {
+            for (std::size_t k = 0; k < pairs; ++k)
+                text += static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                              static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
+        }
+        if (part.size() % 2) text += static_cast<char16_t>(static_cast<unsigned char>(bytes[part.size() - 1]));
     }
     return text;
 }
@@ -83,10 +101,17 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
         const std::string bytes = readAllBytes(dataFolder + mapEntryToRelativePath(entry));
         if (bytes.empty()) raise(err::InputPastEnd);
         if (!cipher) cipher = createCipher();
-        std::string plain = codePage.narrow(cipher->decryptString(codePage.widen(bytes), password));
-
-        const bool utf16 = hasUtf16Signature(plain);
-        GlossaryText text = utf16 ? GlossaryText::fromUtf16(bytesAsUtf16(plain))
+        bool utf16 = false;
+        std::string plain;
+        std::u16string plainUtf16;
+        {
+            // The deciphered characters are released before the index is built.
+            const std::u16string deciphered = cipher->decryptString(codePage.widen(bytes), password);
+            utf16 = hasUtf16Signature(deciphered, codePage);
+            if (utf16) plainUtf16 = utf16FromDeciphered(deciphered, codePage);
+            else plain = codePage.narrow(deciphered);
+        }
+        GlossaryText text = utf16 ? GlossaryText::fromUtf16(std::move(plainUtf16))
                                   : GlossaryText::fromBytes(std::move(plain), codePage);
         const std::size_t skip = utf16 ? 1 : 0;
         const std::size_t bar = text.find(u'|');
