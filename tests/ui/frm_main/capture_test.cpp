@@ -131,6 +131,7 @@ TEST_F(FrmMainTest, ANestedCaptureDuringALookupReplacesThePage) {
 TEST_F(FrmMainTest, AutoCloseHidesAt91PixelsNotAt90) {
     FrmMain& f = load(withSetting(kGoodConfig, "AutoCloseWindow=0", "AutoCloseWindow=1"));
     capture->word = u"book";
+    desktop->pointer = {100, 100};  // the timer runs meanwhile: the pointer is at the trigger
     monitor->trigger(1, 100, 100, 100, 100);  // 140,140 to 405,332
     desktop->pointer = {405 + 90, 200};
     f.PositionTimer_Timer();
@@ -147,6 +148,7 @@ TEST_F(FrmMainTest, AutoCloseHidesAt91PixelsNotAt90) {
 TEST_F(FrmMainTest, HiddenPopupNearThePointerComesBack) {
     FrmMain& f = load(withSetting(kGoodConfig, "AutoCloseWindow=0", "AutoCloseWindow=1"));
     capture->word = u"book";
+    desktop->pointer = {100, 100};
     monitor->trigger(1, 100, 100, 100, 100);
     window().hide();
     desktop->pointer = {200, 200};
