@@ -40,16 +40,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A free display number: no lock file and no socket.
-display=""
-for n in $(seq 91 150); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "with-desktop.sh: no free display" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -dpi 96 >"$workdir/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3, so two
+# desktops started at the same moment never share one server.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -dpi 96 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY="$display"
+for _ in $(seq 200); do
+  [ -s "$workdir/display" ] && break
+  kill -0 "${pids[0]}" 2>/dev/null || break
+  sleep 0.025
+done
+[ -s "$workdir/display" ] || { echo "with-desktop.sh: Xvfb did not start" >&2; cat "$workdir/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$workdir/display")"
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05
