@@ -1,46 +1,232 @@
 #include "main/tray/frm_tray.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
+#include "common/error.h"
+#include "common/web_addresses.h"
+#include "main/language/qt/set_language_in_form.h"
 #include "main/popup/app/frm_main.h"
 #include "main/popup/window/popup_window.h"
+#include "main/settings/config_file.h"
+#include "main/settings/config_keys.h"
 #include "main/tray/tray_icons.h"
+#include "main/tray/tray_text.h"
 
 namespace qv {
 
-FrmTray::FrmTray(FrmMain& main) : main_(main), menu_(std::make_unique<QMenu>()) {
-    setObjectName(QStringLiteral("frmTray"));
-    captureAction_ = menu_->addAction(QStringLiteral("Disable capture"));
-    captureAction_->setObjectName(QStringLiteral("mnuCapture"));
-    connect(captureAction_, &QAction::triggered, this, [this] { main_.setCaptureEnabled(!main_.captureEnabled()); });
-    menu_->addSeparator();
-    QAction* exit = menu_->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, [this] { main_.Unload(); });
-    icon_.setContextMenu(menu_.get());
-    connect(&icon_, &QSystemTrayIcon::activated, this, &FrmTray::activated);
+namespace {
+
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString fit(const QString& text, std::size_t field) { return q(fitField(text.toStdU16String(), field)); }
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
 }
 
-FrmTray::~FrmTray() = default;
+QAction* addSeparator(QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+QLabel* hiddenLabel(QWidget* form, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, form);
+    label->setObjectName(QString::fromLatin1(name));
+    label->hide();
+    return label;
+}
+
+const QString kMouseHandlerNote = QStringLiteral("during Form_MouseMove, in frmLoadToSystray");
+
+}  // namespace
+
+FrmTray::FrmTray(FrmMain& main, TrayServices services)
+    : main_(main), services_(std::move(services)), onIcon_(trayIcon(true)), offIcon_(trayIcon(false)) {
+    setObjectName(QStringLiteral("frmTray"));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowRole(QString::fromLatin1(kWindowRole));
+    setWindowIcon(onIcon_);
+
+    auto* picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setPixmap(offIcon_.pixmap(32, 32));
+    picIcon->hide();
+    lblNotify_ = hiddenLabel(this, "lblNotify", QString());
+    mnuEnable_ = hiddenLabel(this, "mnuEnable", QStringLiteral("Enable"));
+
+    mnuTray_ = new QMenu(QStringLiteral("Tray"), this);
+    mnuTray_->setObjectName(QStringLiteral("mnuTray"));
+    connect(addItem(mnuTray_, "mnuHelp", QStringLiteral("Help")), &QAction::triggered, this, &FrmTray::mnuHelp_Click);
+    connect(addItem(mnuTray_, "mnuDonate", QStringLiteral("Donate")), &QAction::triggered, this,
+            &FrmTray::mnuDonate_Click);
+    addSeparator(mnuTray_, "mnuSeperator2");
+    connect(addItem(mnuTray_, "mnuglossaries", QStringLiteral("Glossarries")), &QAction::triggered, this,
+            &FrmTray::mnuglossaries_Click);
+    connect(addItem(mnuTray_, "mnuOptions", QStringLiteral("Options")), &QAction::triggered, this,
+            &FrmTray::mnuOptions_Click);
+    addSeparator(mnuTray_, "mnuSeperator3");
+    mnuDisable_ = addItem(mnuTray_, "mnuDisable", QStringLiteral("Disable"));
+    connect(mnuDisable_, &QAction::triggered, this, &FrmTray::mnuDisable_Click);
+    connect(addItem(mnuTray_, "mnuExit", QStringLiteral("&Exit")), &QAction::triggered, this,
+            &FrmTray::mnuExit_Click);
+
+    services_.iconHost->mouseMessage = [this](int message) { Form_MouseMove(message); };
+}
+
+FrmTray::~FrmTray() {
+    services_.iconHost->mouseMessage = nullptr;
+    services_.iconHost->remove();
+}
+
+QAction* FrmTray::action(const char* name) const { return mnuTray_->findChild<QAction*>(QString::fromLatin1(name)); }
 
 void FrmTray::Load() {
-    icon_.setIcon(trayIcon(true));
-    icon_.setToolTip(QStringLiteral("Quorvane"));
-    icon_.show();
+    try {
+        applyLanguagePack(main_.languagePack());
+        // The id of the (never mapped) X window; winId() creates it.
+        WriteConfigValue(config::kAdvanced, config::kLastHwnd, QString::number(winId()).toStdU16String(),
+                         main_.dataFolder() + "Config.ini");
+        const SettingsState& settings = main_.settings();
+        const std::u16string trigger = triggerText(settings.hookKeyText, settings.hookMouseText, settings.language);
+        const QString text = q(trayText(lblNotify_->text().toStdU16String(), trigger));
+        record_.icon = onIcon_;
+        record_.toolTip = fit(text, kToolTipField);
+        record_.balloonText = main_.backgroundStart() ? QString() : fit(text, kBalloonTextField);
+        record_.balloonTitle = fit(QStringLiteral("Quorvane"), kBalloonTitleField);
+        services_.iconHost->add(record_);
+        if (!main_.captureEnabled()) exchangeCaptions();
+        hide();
+    } catch (const Error& e) {
+        showAdvisory(e.number(), q(e.description()), QString());
+    } catch (const std::exception& e) {
+        showAdvisory(err::InvalidCall, QString::fromUtf8(e.what()), QString());
+    }
 }
 
-void FrmTray::RemoveIcon() { icon_.hide(); }
+void FrmTray::applyLanguagePack(const LanguagePack& pack) {
+    SetLanguageInForm(pack, *this);
+    captionsExchanged_ = false;
+}
+
+void FrmTray::RemoveIcon() { services_.iconHost->remove(); }
+
+void FrmTray::Form_MouseMove(int message) {
+    try {
+        if (message == tray_message::LeftButtonDoubleClick) {
+            PopupWindow& popup = main_.window();
+            popup.show();
+            main_.ShowPopupAt(main_.settings().anchorX, main_.settings().anchorY);
+            QCoreApplication::processEvents();
+            popup.activateWindow();
+            popup.searchBox()->setFocus(Qt::OtherFocusReason);
+        } else if (message == tray_message::RightButtonUp) {
+            activateWindow();
+            mnuTray_->popup(QCursor::pos());
+        }
+    } catch (const Error& e) {
+        showAdvisory(e.number(), q(e.description()), kMouseHandlerNote);
+    } catch (const std::exception& e) {
+        showAdvisory(err::InvalidCall, QString::fromUtf8(e.what()), kMouseHandlerNote);
+    }
+}
+
+void FrmTray::open(const char16_t* address) {
+    if (services_.openUrl) services_.openUrl(QUrl(QString::fromUtf16(address)));
+}
+
+void FrmTray::mnuHelp_Click() { open(web::kHelpPage); }
+void FrmTray::mnuDonate_Click() { open(web::kDonationPage); }
+
+void FrmTray::mnuglossaries_Click() {
+    if (services_.showGlossaries) services_.showGlossaries();
+}
+
+void FrmTray::mnuOptions_Click() {
+    if (services_.showOptions) services_.showOptions();
+}
+
+void FrmTray::exchangeCaptions() {
+    const QString disableCaption = mnuDisable_->text();
+    mnuDisable_->setText(mnuEnable_->text());
+    mnuEnable_->setText(disableCaption);
+    captionsExchanged_ = !captionsExchanged_;
+}
+
+void FrmTray::showCaptureState(bool enabled) {
+    if (enabled) {
+        record_.icon = onIcon_;
+    } else {
+        // Emptied so that changing the icon never shows the start balloon again.
+        record_.icon = offIcon_;
+        record_.balloonText.clear();
+        record_.balloonTitle.clear();
+    }
+    services_.iconHost->modify(record_);
+}
+
+void FrmTray::mnuDisable_Click() {
+    exchangeCaptions();
+    const bool wasEnabled = main_.captureEnabled();
+    togglingFromMenu_ = true;
+    main_.setCaptureEnabled(!wasEnabled);  // stops the monitor, or starts it with Hook_Key, Hook_Mouse, -1
+    togglingFromMenu_ = false;
+    if (main_.captureEnabled() == wasEnabled) {
+        exchangeCaptions();  // the monitor refused: the menu keeps telling the truth
+        return;
+    }
+    showCaptureState(!wasEnabled);
+}
 
 void FrmTray::captureStateChanged(bool enabled) {
-    icon_.setIcon(trayIcon(enabled));
-    captureAction_->setText(enabled ? QStringLiteral("Disable capture") : QStringLiteral("Enable capture"));
+    if (togglingFromMenu_) return;
+    if (captionsExchanged_ == enabled) exchangeCaptions();
+    showCaptureState(enabled);
 }
 
-void FrmTray::activated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason != QSystemTrayIcon::DoubleClick) return;
-    main_.ShowPopupAt(main_.settings().anchorX, main_.settings().anchorY);
-    main_.window().searchBox()->setFocus(Qt::OtherFocusReason);
+void FrmTray::mnuExit_Click() {
+    try {
+        if (InputMonitor* monitor = main_.monitor()) monitor->Stop();
+    } catch (...) {
+    }
+    try {
+        Unload();
+    } catch (...) {
+    }
+}
+
+void FrmTray::Unload() {
+    if (unloading_) return;
+    unloading_ = true;
+    services_.iconHost->remove();
+    main_.Unload();
+}
+
+void FrmTray::closeEvent(QCloseEvent* event) {
+    // WM_DELETE_WINDOW from the importer, or any other close of the window.
+    event->accept();
+    Unload();
+}
+
+void FrmTray::changeEvent(QEvent* event) {
+    // The language pack gives the form a caption; the window keeps the title
+    // by which the importer recognises it.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != QLatin1String(kWindowTitle))
+        setWindowTitle(QString::fromLatin1(kWindowTitle));
+    QWidget::changeEvent(event);
+}
+
+void FrmTray::showAdvisory(std::int32_t number, const QString& description, const QString& where) {
+    QString text = QStringLiteral("Error Code: ") + QString::number(number) + QStringLiteral("\n\n") + description;
+    if (!where.isEmpty()) text += QStringLiteral("\n\n") + where;
+    if (services_.messages) services_.messages->show(MessageBoxes::Icon::Information, QStringLiteral("Advisory"), text);
 }
 
 }  // namespace qv

@@ -1,42 +1,110 @@
-// The tray form: the notification-area icon with its menu. Double click shows
-// the pop-up at the fixed anchor; the menu opens the dialogs, switches
-// capture and ends the program.
+// The tray form frmTray: a window that is never shown, owning the
+// notification-area icon and its menu. Its window id is recorded in
+// Config.ini ("Advanced", "LastHwnd") at every start so that the importer can
+// close the running program by sending that window WM_DELETE_WINDOW; closing
+// the window unloads the program like the menu's Exit.
 #pragma once
 
-#include <QObject>
-#include <QSystemTrayIcon>
+#include <QIcon>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "main/language/language_pack.h"
+#include "main/popup/app/message_boxes.h"
 #include "main/popup/app/tray_form.h"
+#include "main/tray/tray_icon_host.h"
 
-class QMenu;
 class QAction;
+class QLabel;
+class QMenu;
 
 namespace qv {
 
 class FrmMain;
 
-class FrmTray : public QObject, public TrayForm {
+// What the tray form gets from outside.
+struct TrayServices {
+    std::unique_ptr<TrayIconHost> iconHost;            // the notification-area icon
+    std::shared_ptr<MessageBoxes> messages;            // the "Advisory" boxes
+    std::function<void(const QUrl&)> openUrl;          // the default handler for web pages
+    std::function<void()> showOptions;                 // frmSettings, not modal
+    std::function<void()> showGlossaries;              // frmGlossary, not modal
+};
+
+class FrmTray : public QWidget, public TrayForm {
     Q_OBJECT
 
 public:
-    explicit FrmTray(FrmMain& main);
-    ~FrmTray() override;
+    // The window's fixed title and role (WM_WINDOW_ROLE), by which the
+    // importer recognises the window stored in LastHwnd as ours.
+    static constexpr char kWindowTitle[] = "Quorvane tray";
+    static constexpr char kWindowRole[] = "quorvane-tray";
 
+    FrmTray(FrmMain& main, TrayServices services);
+    ~FrmTray() override;  // removes the icon once more
+
+    // Form_Load: applies the language pack, records LastHwnd, adds the icon
+    // with its tooltip (and balloon unless started in the background), sets
+    // the capture item's caption and stays hidden. An error shows an
+    // "Advisory" box and skips the remaining steps.
     void Load() override;
     void RemoveIcon() override;
+    // The capture flag changed elsewhere (the pop-up's menu): the item's
+    // caption and the icon follow it.
     void captureStateChanged(bool enabled) override;
 
-    QSystemTrayIcon& icon() { return icon_; }
-    QMenu& menu() { return *menu_; }
+    // The icon's mouse messages: 0x203 (double click) shows the pop-up at the
+    // fixed anchor with the focus in its search box; 0x205 (right button)
+    // opens the menu at the pointer; anything else does nothing.
+    void Form_MouseMove(int message);
+
+    void mnuHelp_Click();
+    void mnuDonate_Click();
+    void mnuglossaries_Click();
+    void mnuOptions_Click();
+    // Switches capture off or on, exchanging the captions of mnuDisable and
+    // mnuEnable and changing the icon.
+    void mnuDisable_Click();
+    // Stops the monitor and unloads the form, which ends the program.
+    void mnuExit_Click();
+    // Form_Unload: removes the icon and unloads the pop-up window.
+    void Unload();
+
+    // Applies a language pack to the form: the menu takes the pack's
+    // captions again, whatever the capture state.
+    void applyLanguagePack(const LanguagePack& pack);
+
+    QMenu* trayMenu() const { return mnuTray_; }
+    QAction* action(const char* name) const;
+    const TrayNotification& notification() const { return record_; }
+    const QIcon& captureOnIcon() const { return onIcon_; }
+    const QIcon& captureOffIcon() const { return offIcon_; }
+    TrayIconHost& iconHost() { return *services_.iconHost; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void activated(QSystemTrayIcon::ActivationReason reason);
+    void exchangeCaptions();
+    void showCaptureState(bool enabled);
+    void showAdvisory(std::int32_t number, const QString& description, const QString& where);
+    void open(const char16_t* address);
 
     FrmMain& main_;
-    QSystemTrayIcon icon_;
-    std::unique_ptr<QMenu> menu_;
-    QAction* captureAction_ = nullptr;
+    TrayServices services_;
+    TrayNotification record_;
+    QIcon onIcon_;
+    QIcon offIcon_;
+    QMenu* mnuTray_ = nullptr;
+    QLabel* lblNotify_ = nullptr;
+    QLabel* mnuEnable_ = nullptr;
+    QAction* mnuDisable_ = nullptr;
+    bool captionsExchanged_ = false;  // mnuDisable shows mnuEnable's caption
+    bool togglingFromMenu_ = false;
+    bool unloading_ = false;
 };
 
 }  // namespace qv

@@ -140,6 +140,10 @@ void FrmMain::RestartMonitor() {
 
 void FrmMain::LoadGlossaries() { qv::LoadGlossaries(glossaries_, dataFolder_, services_.createCipher); }
 
+void FrmMain::ReloadLanguagePack() {
+    languagePack_.LoadLanguagePack(LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
+}
+
 void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
     CaptureRequest request;
     request.Window = window;

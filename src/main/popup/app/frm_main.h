@@ -83,6 +83,14 @@ public:
     // Loads the glossaries again (after the glossary manager changed the map).
     void LoadGlossaries();
 
+    // Sets the current interface language name (the Options dialog's
+    // language list does so at once, before its settings are saved).
+    void setLanguageName(std::u16string name) { settings_.language = std::move(name); }
+    // Loads the pack of the current interface language into the program's
+    // language pack, replacing it; raises qv::Error when the file cannot be
+    // read. Applying it to the forms is the caller's part.
+    void ReloadLanguagePack();
+
     PopupWindow& window() { return *window_; }
     const SettingsState& settings() const { return settings_; }
     bool captureEnabled() const { return captureEnabled_; }
@@ -95,6 +103,7 @@ public:
     bool positionTimerActive() const { return positionTimer_.isActive(); }
     const std::string& dataFolder() const { return dataFolder_; }
     const std::u16string& languageCode() const { return languageCode_; }
+    const std::u16string& programFolder() const { return services_.programFolder; }
 
 signals:
     void captureToggled(bool enabled);

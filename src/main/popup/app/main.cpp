@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -17,7 +18,7 @@
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"
 #include "main/settings/data_folder.h"
-#include "main/tray/frm_tray.h"
+#include "main/tray/program_forms.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ std::string argumentText(int argc, char** argv) {
         text += argv[i];
     }
     return text;
-}
-
-void placeholder(const QString& what) {
-    QMessageBox::information(nullptr, QStringLiteral("Quorvane"),
-                             what + QStringLiteral(" is not part of this version of Quorvane yet."));
 }
 
 }  // namespace
@@ -58,10 +54,12 @@ int main(int argc, char** argv) {
     services.desktop = std::make_shared<qv::QtDesktop>();
     services.createCipher = [] { return qv::createKestruneService(); };
     services.messages = std::make_shared<qv::QtMessageBoxes>();
-    services.createTray = [](qv::FrmMain& main) { return std::unique_ptr<qv::TrayForm>(new qv::FrmTray(main)); };
+    // The tray form and the two dialogs; made once frmMain exists, before it loads.
+    std::unique_ptr<qv::ProgramForms> forms;
+    services.createTray = [&forms](qv::FrmMain&) { return forms->createTray(); };
     services.isOnline = [] { return qv::IsOnline(); };
-    services.showOptions = [] { placeholder(QStringLiteral("The Options dialog")); };
-    services.showGlossaries = [] { placeholder(QStringLiteral("The glossary manager")); };
+    services.showOptions = [&forms] { forms->showOptions(); };
+    services.showGlossaries = [&forms] { forms->showGlossaries(); };
     services.endProgram = [] { QCoreApplication::exit(0); };
     qv::FrmMain* frmMainPtr = nullptr;
     services.printPage = [&frmMainPtr] {
@@ -87,7 +85,13 @@ int main(int argc, char** argv) {
 
     qv::FrmMain frmMain(services);
     frmMainPtr = &frmMain;
+    qv::ProgramFormsServices formServices;
+    formServices.messages = services.messages;
+    formServices.createVoice = [] { return std::unique_ptr<qv::Speech>(new qv::espeak::EspeakSpeech()); };
+    forms = std::make_unique<qv::ProgramForms>(frmMain, std::move(formServices));
     frmMain.Load();
+    // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
+    QTimer::singleShot(0, [&forms] { forms->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });
     QObject::connect(&app, &QApplication::aboutToQuit, [&frmMain] { frmMain.window().hide(); });
     return app.exec();
 }

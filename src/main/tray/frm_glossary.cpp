@@ -1,0 +1,185 @@
+#include "main/tray/frm_glossary.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "common/web_addresses.h"
+#include "main/language/qt/set_language_in_form.h"
+#include "main/popup/app/frm_main.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+// The row counter of the listing is 16 bits wide: it stops there.
+constexpr std::size_t kMaxListedIndex = 32767;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+FrmGlossary::FrmGlossary(FrmMain& main, GlossaryManagerServices services, QWidget* parent)
+    : QDialog(parent), main_(main), services_(std::move(services)) {
+    setObjectName(QStringLiteral("frmGlossary"));
+    setWindowTitle(QStringLiteral("Glossaries..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    lstGLossary_ = new QTreeWidget(this);
+    lstGLossary_->setObjectName(QStringLiteral("lstGLossary"));
+    lstGLossary_->setColumnCount(1);
+    lstGLossary_->setHeaderLabels({QStringLiteral("Glossary Title")});
+    lstGLossary_->setRootIsDecorated(false);
+    lstGLossary_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstGLossary_->setDragEnabled(false);
+
+    cmdUp_ = button(this, "cmdUp", QStringLiteral("&Up"));
+    cmdDown_ = button(this, "cmdDown", QStringLiteral("&Down"));
+    cmdRemove_ = button(this, "cmdRemove", QStringLiteral("&Remove"));
+    cmdApply_ = button(this, "cmdApply", QStringLiteral("&Apply Changes"));
+    cmdDownload_ = button(this, "cmdDownload", QStringLiteral("Add &Glossary"));
+    lblOrder_ = new QLabel(QStringLiteral("You can drag and drop the glossary line to put in order glossaries"), this);
+    lblOrder_->setObjectName(QStringLiteral("lblOrder"));
+    lblOrder_->setWordWrap(true);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdUp_, cmdDown_, cmdRemove_}) buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {cmdApply_, cmdDownload_}) buttons->addWidget(b);
+    auto* row = new QHBoxLayout;
+    row->addWidget(lstGLossary_, 1);
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row, 1);
+    layout->addWidget(lblOrder_);
+    resize(440, 300);
+
+    connect(cmdUp_, &QPushButton::clicked, this, &FrmGlossary::cmdUp_Click);
+    connect(cmdDown_, &QPushButton::clicked, this, &FrmGlossary::cmdDown_Click);
+    connect(cmdRemove_, &QPushButton::clicked, this, &FrmGlossary::cmdRemove_Click);
+    connect(cmdApply_, &QPushButton::clicked, this, &FrmGlossary::cmdApply_Click);
+    connect(cmdDownload_, &QPushButton::clicked, this, &FrmGlossary::cmdDownload_Click);
+}
+
+bool FrmGlossary::addRow(const QString& key, const QString& text) {
+    for (int i = 0; i < lstGLossary_->topLevelItemCount(); ++i)
+        if (lstGLossary_->topLevelItem(i)->data(0, kKeyRole).toString() == key) return false;
+    auto* item = new QTreeWidgetItem(lstGLossary_, {text});
+    item->setData(0, kKeyRole, key);
+    return true;
+}
+
+void FrmGlossary::Load() {
+    SetLanguageInForm(main_.languagePack(), *this);
+    const GlossarySet& set = main_.glossaries();
+    for (std::size_t i = 0; i < set.titles.size() && i <= kMaxListedIndex; ++i) {
+        if (set.titles[i].empty()) continue;
+        if (i >= set.mapEntries.size()) break;
+        QString text = QString::fromStdU16String(set.titles[i]);
+        text.replace(QLatin1Char('-'), QStringLiteral(" to "));
+        // The list keeps its keys unique: a repeated entry ends the listing.
+        if (!addRow(QString::fromStdU16String(set.mapEntries[i]), text)) break;
+    }
+}
+
+void FrmGlossary::moveSelected(int offset) {
+    QTreeWidgetItem* selected = lstGLossary_->currentItem();
+    if (selected == nullptr || !selected->isSelected()) return;
+    const int from = lstGLossary_->indexOfTopLevelItem(selected);
+    const int to = from + offset;
+    if (to < 0 || to >= lstGLossary_->topLevelItemCount()) {
+        lstGLossary_->setFocus();  // already first (Up) or last (Down)
+        return;
+    }
+    QTreeWidgetItem* row = lstGLossary_->takeTopLevelItem(from);
+    lstGLossary_->insertTopLevelItem(to, row);
+    lstGLossary_->setCurrentItem(row);
+    row->setSelected(true);
+    lstGLossary_->setFocus();
+    cmdApply_->setEnabled(true);
+}
+
+void FrmGlossary::cmdUp_Click() { moveSelected(-1); }
+void FrmGlossary::cmdDown_Click() { moveSelected(+1); }
+
+void FrmGlossary::cmdRemove_Click() {
+    QTreeWidgetItem* selected = lstGLossary_->currentItem();
+    if (selected != nullptr && selected->isSelected()) {
+        const int at = lstGLossary_->indexOfTopLevelItem(selected);
+        delete lstGLossary_->takeTopLevelItem(at);
+        const int count = lstGLossary_->topLevelItemCount();
+        if (count > 0) {
+            QTreeWidgetItem* next = lstGLossary_->topLevelItem(std::min(at, count - 1));
+            lstGLossary_->setCurrentItem(next);
+            next->setSelected(true);
+        }
+        lstGLossary_->setFocus();
+    }
+    cmdApply_->setEnabled(true);
+}
+
+void FrmGlossary::cmdApply_Click() {
+    const std::string path = main_.dataFolder() + "dbMap.mp";
+    QString map;
+    for (const QString& key : keys()) map += key + QLatin1Char('|');
+    try {
+        // The map is replaced, never created: a missing map was removed on purpose.
+        if (!fileExists(path)) qv::raise(err::FileNotFound);
+        writeFileAtomic(path, toUtf8(map.toStdU16String()));
+    } catch (const Error& e) {
+        if (services_.messages)
+            services_.messages->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"),
+                                     QStringLiteral("The glossary order could not be saved to ") +
+                                         QString::fromStdString(path) + QStringLiteral(".\n\n") +
+                                         QString::fromStdU16String(e.description()) + QStringLiteral(" Err No:") +
+                                         QString::number(e.number()));
+        return;
+    }
+    cmdApply_->setEnabled(false);
+    try {
+        main_.LoadGlossaries();
+    } catch (...) {
+        // The set keeps what loaded; the dialog's rows stay as they are.
+    }
+}
+
+void FrmGlossary::cmdDownload_Click() {
+    if (services_.openUrl) services_.openUrl(QUrl(QString::fromUtf16(web::kGlossaryPacksPage)));
+}
+
+QStringList FrmGlossary::keys() const {
+    QStringList result;
+    for (int i = 0; i < lstGLossary_->topLevelItemCount(); ++i)
+        result << lstGLossary_->topLevelItem(i)->data(0, kKeyRole).toString();
+    return result;
+}
+
+QStringList FrmGlossary::texts() const {
+    QStringList result;
+    for (int i = 0; i < lstGLossary_->topLevelItemCount(); ++i) result << lstGLossary_->topLevelItem(i)->text(0);
+    return result;
+}
+
+void FrmGlossary::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hide();
+    emit unloaded();
+}
+
+void FrmGlossary::reject() { close(); }
+
+}  // namespace qv

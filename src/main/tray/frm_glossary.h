@@ -1,0 +1,77 @@
+// The glossary manager frmGlossary: the installed glossaries in lookup order,
+// moved up and down or removed with buttons, and saved back to the map file
+// dbMap.mp, after which the glossaries are loaded again. Not modal; closing
+// it unloads it, so the next opening lists the glossaries afresh.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "main/popup/app/message_boxes.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace qv {
+
+class FrmMain;
+
+struct GlossaryManagerServices {
+    std::shared_ptr<MessageBoxes> messages;    // a map file that cannot be written
+    std::function<void(const QUrl&)> openUrl;  // the download page
+};
+
+class FrmGlossary : public QDialog {
+    Q_OBJECT
+
+public:
+    FrmGlossary(FrmMain& main, GlossaryManagerServices services, QWidget* parent = nullptr);
+
+    // Form_Load: applies the language pack and lists the glossary set's
+    // titles ("-" shown as " to "), keyed by their map entries. An empty
+    // title is not listed; a repeated map entry stops the listing.
+    void Load();
+
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdRemove_Click();
+    // Writes every row's key followed by "|" as the whole map file (through
+    // a temporary file and a rename, so the map is never lost), disables the
+    // button and loads the glossaries again. When the map cannot be written
+    // (it is missing, or its folder is not writable) a message box says so
+    // and the rows stay for another try.
+    void cmdApply_Click();
+    void cmdDownload_Click();
+
+    // The rows in list order: their keys (map entries) and texts.
+    QStringList keys() const;
+    QStringList texts() const;
+    QTreeWidget* list() const { return lstGLossary_; }
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;  // Escape closes the dialog
+
+private:
+    void moveSelected(int offset);
+    bool addRow(const QString& key, const QString& text);
+
+    FrmMain& main_;
+    GlossaryManagerServices services_;
+    QTreeWidget* lstGLossary_ = nullptr;
+    QPushButton* cmdUp_ = nullptr;
+    QPushButton* cmdDown_ = nullptr;
+    QPushButton* cmdRemove_ = nullptr;
+    QPushButton* cmdApply_ = nullptr;
+    QPushButton* cmdDownload_ = nullptr;
+    QLabel* lblOrder_ = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+#include "main/tray/program_forms.h"
+
+#include <QDesktopServices>
+
+#include "main/popup/app/frm_main.h"
+#include "main/settings/autostart.h"
+
+namespace qv {
+
+namespace {
+
+void bringToFront(QWidget* form) {
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+}  // namespace
+
+ProgramForms::ProgramForms(FrmMain& main, ProgramFormsServices services)
+    : main_(main), services_(std::move(services)) {
+    if (!services_.openUrl) services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services_.createIconHost)
+        services_.createIconHost = [] { return std::unique_ptr<TrayIconHost>(new QtTrayIconHost()); };
+    if (!services_.enableAutoStart) services_.enableAutoStart = [] { EnableAutoStart(); };
+    if (!services_.disableAutoStart) services_.disableAutoStart = [] { DisableAutoStart(); };
+}
+
+ProgramForms::~ProgramForms() {
+    delete options_.data();
+    delete glossary_.data();
+}
+
+std::unique_ptr<TrayForm> ProgramForms::createTray() {
+    TrayServices services;
+    services.iconHost = services_.createIconHost();
+    services.messages = services_.messages;
+    services.openUrl = services_.openUrl;
+    services.showOptions = [this] { showOptions(); };
+    services.showGlossaries = [this] { showGlossaries(); };
+    auto tray = std::make_unique<FrmTray>(main_, std::move(services));
+    tray_ = tray.get();
+    return tray;
+}
+
+void ProgramForms::showOptions() {
+    if (!options_) {
+        OptionsServices services;
+        services.createVoice = services_.createVoice;
+        services.messages = services_.messages;
+        services.enableAutoStart = services_.enableAutoStart;
+        services.disableAutoStart = services_.disableAutoStart;
+        services.applyLanguageToTray = [this](const LanguagePack& pack) {
+            if (tray_) tray_->applyLanguagePack(pack);
+        };
+        options_ = new FrmSettings(main_, std::move(services));
+        QObject::connect(options_.data(), &FrmSettings::unloaded, options_.data(), &QObject::deleteLater);
+        options_->Load();
+    }
+    bringToFront(options_);
+}
+
+void ProgramForms::showGlossaries() {
+    if (!glossary_) {
+        GlossaryManagerServices services;
+        services.messages = services_.messages;
+        services.openUrl = services_.openUrl;
+        glossary_ = new FrmGlossary(main_, std::move(services));
+        QObject::connect(glossary_.data(), &FrmGlossary::unloaded, glossary_.data(), &QObject::deleteLater);
+        glossary_->Load();
+    }
+    bringToFront(glossary_);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+void ProgramForms::openNamed(const QString& names) {
+    for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString what = name.trimmed().toLower();
+        if (what == QLatin1String("options")) showOptions();
+        else if (what == QLatin1String("glossaries")) showGlossaries();
+        else if (what == QLatin1String("traymenu") && tray_) tray_->Form_MouseMove(tray_message::RightButtonUp);
+        else if (what == QLatin1String("popup") && tray_) tray_->Form_MouseMove(tray_message::LeftButtonDoubleClick);
+    }
+}
+
+}  // namespace qv

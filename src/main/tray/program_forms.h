@@ -1,0 +1,63 @@
+// The forms around the pop-up window: the tray form, the Options dialog and
+// the glossary manager. Creates the tray form for frmMain's start-up and
+// opens the two dialogs without making them modal: a dialog hidden by Cancel
+// is shown again as it was; one that was unloaded is loaded afresh.
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "main/platform/speech.h"
+#include "main/popup/app/message_boxes.h"
+#include "main/popup/app/tray_form.h"
+#include "main/settings/options/frm_settings.h"
+#include "main/tray/frm_glossary.h"
+#include "main/tray/frm_tray.h"
+
+namespace qv {
+
+class FrmMain;
+
+struct ProgramFormsServices {
+    std::shared_ptr<MessageBoxes> messages;
+    std::function<void(const QUrl&)> openUrl;                       // default: QDesktopServices::openUrl
+    std::function<std::unique_ptr<TrayIconHost>()> createIconHost;  // default: QtTrayIconHost
+    std::function<std::unique_ptr<Speech>()> createVoice;           // the Options dialog's voice list
+    std::function<void()> enableAutoStart;                          // default: EnableAutoStart
+    std::function<void()> disableAutoStart;                         // default: DisableAutoStart
+};
+
+class ProgramForms {
+public:
+    ProgramForms(FrmMain& main, ProgramFormsServices services);
+    ~ProgramForms();
+
+    // For FrmMainServices::createTray: the tray form, wired to these dialogs.
+    std::unique_ptr<TrayForm> createTray();
+    // For FrmMainServices::showOptions and showGlossaries.
+    void showOptions();
+    void showGlossaries();
+
+    // Opens forms by name, for scripts (screenshots, end-to-end tests): a
+    // comma-separated list of "options", "glossaries", "traymenu" (the tray
+    // menu at the pointer, as the right button opens it) and "popup" (as a
+    // double click on the icon does). Unknown names are ignored. The program
+    // passes the environment variable QUORVANE_OPEN here once it has loaded.
+    void openNamed(const QString& names);
+
+    // The forms while they are loaded (nullptr otherwise).
+    FrmTray* tray() const { return tray_; }
+    FrmSettings* options() const { return options_; }
+    FrmGlossary* glossaryManager() const { return glossary_; }
+
+private:
+    FrmMain& main_;
+    ProgramFormsServices services_;
+    QPointer<FrmTray> tray_;
+    QPointer<FrmSettings> options_;
+    QPointer<FrmGlossary> glossary_;
+};
+
+}  // namespace qv

@@ -1,0 +1,334 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <filesystem>
+
+#include "forms_fixture.h"
+#include "main/settings/config_file.h"
+
+namespace qv::test {
+namespace {
+
+class OptionsTest : public FormsTest {
+protected:
+    FrmSettings& open(const std::string& configText = kGoodConfig) {
+        if (!frm) load(configText);
+        forms->showOptions();
+        return *forms->options();
+    }
+    template <typename T = QWidget>
+    T* control(const char* name) {
+        return forms->options()->findChild<T*>(name);
+    }
+    QCheckBox* box(const char* name) { return control<QCheckBox>(name); }
+    QComboBox* list(const char* name) { return control<QComboBox>(name); }
+    void click(const char* name) { control<QPushButton>(name)->click(); }
+    std::string stored(const char16_t* section, const char16_t* key) {
+        return toUtf8(ReadConfigValue(section, key, data.path() + "Config.ini"));
+    }
+    void unloadDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(OptionsTest, EveryControlHasItsFramePlaceAndSize) {
+    FrmSettings& d = open();
+    ASSERT_DOUBLE_EQ(d.twipsPerPixel(), 15.0);  // the offscreen screen has 96 dpi
+    EXPECT_EQ(d.size(), QSize(396, 415));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    EXPECT_EQ(d.palette().color(QPalette::Window), QColor(0xEC, 0xE9, 0xD8));
+    struct Expected {
+        const char* name;
+        const char* frame;
+        int left, top, width, height;  // twips
+    };
+    const Expected controls[] = {
+        {"fmGeneral", "frmSettings", 120, 40, 5655, 2850},   {"chkAutoStart", "fmGeneral", 135, 260, 5280, 255},
+        {"chkCloseWindow", "fmGeneral", 135, 590, 5400, 255}, {"chkTitleBarMode", "fmGeneral", 135, 880, 4800, 315},
+        {"chkAutoLocation", "fmGeneral", 135, 1240, 5040, 255}, {"lblX", "fmGeneral", 120, 1635, 465, 375},
+        {"txtX", "fmGeneral", 705, 1725, 555, 285},           {"lblY", "fmGeneral", 1470, 1635, 465, 465},
+        {"txtY", "fmGeneral", 2010, 1725, 600, 285},          {"lblLanguage", "fmGeneral", 180, 2355, 960, 240},
+        {"cboLanguage", "fmGeneral", 1080, 2280, 2010, 315},  {"fmCapture", "frmSettings", 120, 2960, 5550, 1240},
+        {"lblKey", "fmCapture", 60, 360, 555, 255},           {"cboKey", "fmCapture", 660, 315, 975, 315},
+        {"lblMouse", "fmCapture", 1680, 360, 735, 255},       {"cboMouse", "fmCapture", 2440, 315, 1095, 315},
+        {"chkMouseGesture", "fmCapture", 180, 810, 5175, 255}, {"fmVoice", "frmSettings", 120, 4260, 5550, 1290},
+        {"cmbEngineList", "fmVoice", 240, 330, 3300, 315},    {"lblSpeed", "fmVoice", 255, 780, 1515, 400},
+        {"sldSpeed", "fmVoice", 1740, 720, 1455, 375},        {"cmdOk", "frmSettings", 2160, 5700, 1095, 375},
+        {"cmdCancel", "frmSettings", 3360, 5700, 1095, 375},  {"cmdApply", "frmSettings", 4560, 5700, 1095, 375},
+    };
+    for (const Expected& e : controls) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = control(e.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget()->objectName().toStdString(), e.frame);
+        EXPECT_EQ(w->geometry(), QRect(qRound(e.left / 15.0), qRound(e.top / 15.0), qRound(e.width / 15.0),
+                                       qRound(e.height / 15.0)));
+    }
+    // The English pack's captions.
+    EXPECT_EQ(d.windowTitle().toStdString(), "Options");
+    EXPECT_EQ(control<QGroupBox>("fmCapture")->title().toStdString(), "Capture");
+    EXPECT_EQ(control<QLabel>("lblSpeed")->text().toStdString(), "Speed");
+    EXPECT_EQ(control<QPushButton>("cmdApply")->text().toStdString(), "&Apply");
+    EXPECT_EQ(control<QSlider>("sldSpeed")->minimum(), -10);
+    EXPECT_EQ(control<QSlider>("sldSpeed")->maximum(), 10);
+}
+
+TEST_F(OptionsTest, LoadShowsTheStoredValuesAndTheProgramsRateAndVoice) {
+    open(
+        "[General]\nAutoStart=1\nAutoCloseWindow=1\nTitleBarMode=0\nLanguage=German\nWindowLocation=Auto\n"
+        "WindowLocationX=12abc\nWindowLocationY=-7\n"
+        "[CaptureSettings]\nMouseSelection=1\nHookKey=Shift\nHookMouse=Left\n"
+        "[VoiceSettings]\nSpeed=-4\nEngine=1\n");
+    EXPECT_TRUE(box("chkAutoStart")->isChecked());
+    EXPECT_TRUE(box("chkCloseWindow")->isChecked());
+    EXPECT_TRUE(box("chkCloseWindow")->isEnabled());
+    EXPECT_FALSE(box("chkTitleBarMode")->isChecked());
+    EXPECT_TRUE(box("chkAutoLocation")->isChecked());
+    EXPECT_TRUE(box("chkMouseGesture")->isChecked());
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "German");
+    EXPECT_EQ(list("cboKey")->currentText().toStdString(), "Shift");
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Left");
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "12abc");
+    EXPECT_EQ(control<QLineEdit>("txtY")->text().toStdString(), "-7");
+    EXPECT_FALSE(control<QLineEdit>("txtX")->isEnabled());
+    EXPECT_EQ(control<QSlider>("sldSpeed")->value(), -4);
+    EXPECT_EQ(list("cmbEngineList")->count(), 2);
+    EXPECT_EQ(list("cmbEngineList")->currentText().toStdString(), "Beta (de)");
+    QStringList keys;
+    for (int i = 0; i < list("cboKey")->count(); ++i) keys << list("cboKey")->itemText(i);
+    EXPECT_EQ(keys, QStringList({"Ctrl", "Shift", "Alt"}));
+    EXPECT_EQ(list("cboMouse")->itemText(0).toStdString(), "Left");
+    EXPECT_EQ(list("cboMouse")->itemText(1).toStdString(), "Right");
+}
+
+TEST_F(OptionsTest, StoredValuesThatAreMissingOrWrongLeaveTheDesignState) {
+    open(
+        "[General]\nAutoStart=yes\nAutoCloseWindow=2\nTitleBarMode=\nLanguage=Klingon\nWindowLocation=Auto\n"
+        "[CaptureSettings]\nMouseSelection=0.5\nHookKey=ctrl\nHookMouse=Middle\n"
+        "[VoiceSettings]\nSpeed=0\nEngine=7\n");
+    EXPECT_FALSE(box("chkAutoStart")->isChecked());
+    EXPECT_FALSE(box("chkCloseWindow")->isChecked());
+    EXPECT_FALSE(box("chkTitleBarMode")->isChecked());
+    EXPECT_FALSE(box("chkMouseGesture")->isChecked());  // 0.5 rounds to 0 (halves to even)
+    EXPECT_EQ(list("cboLanguage")->currentIndex(), -1);
+    EXPECT_EQ(list("cboKey")->currentIndex(), -1);
+    EXPECT_EQ(list("cboMouse")->currentIndex(), -1);
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "300");
+    EXPECT_EQ(control<QLineEdit>("txtY")->text().toStdString(), "300");
+    EXPECT_EQ(list("cmbEngineList")->count(), 2);
+    EXPECT_EQ(list("cmbEngineList")->currentIndex(), -1);  // voice 7 is not in the list
+}
+
+TEST_F(OptionsTest, ManuelWithAutoCloseOpensWithAutoCloseOffAndOkStoresIt) {
+    open(
+        "[General]\nAutoCloseWindow=1\nTitleBarMode=0\nLanguage=English\nWindowLocation=Manuel\n"
+        "WindowLocationX=300\nWindowLocationY=300\n"
+        "[CaptureSettings]\nMouseSelection=0\nHookKey=Ctrl\nHookMouse=Right\n[VoiceSettings]\nSpeed=0\nEngine=0\n");
+    EXPECT_FALSE(box("chkAutoLocation")->isChecked());
+    EXPECT_FALSE(box("chkCloseWindow")->isChecked());
+    EXPECT_FALSE(box("chkCloseWindow")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("txtX")->isEnabled());
+    EXPECT_EQ(control<QLabel>("lblX")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    click("cmdOk");
+    EXPECT_EQ(stored(u"General", u"AutoCloseWindow"), "0");
+    EXPECT_EQ(stored(u"General", u"WindowLocation"), "Manuel");
+    EXPECT_FALSE(frm->positionTimerActive());
+    unloadDeferred();
+    EXPECT_EQ(forms->options(), nullptr);  // OK unloads: the next opening loads afresh
+}
+
+TEST_F(OptionsTest, TheLocationBoxTogglesTheLocationControls) {
+    open();
+    ASSERT_TRUE(box("chkAutoLocation")->isChecked());
+    box("chkCloseWindow")->setChecked(true);
+    box("chkAutoLocation")->click();
+    EXPECT_FALSE(box("chkCloseWindow")->isChecked());
+    EXPECT_FALSE(box("chkCloseWindow")->isEnabled());
+    EXPECT_TRUE(control("txtX")->isEnabled());
+    EXPECT_TRUE(control("txtY")->isEnabled());
+    EXPECT_EQ(control<QLabel>("lblY")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    box("chkAutoLocation")->click();
+    EXPECT_TRUE(box("chkCloseWindow")->isEnabled());
+    EXPECT_FALSE(box("chkCloseWindow")->isChecked());
+    EXPECT_FALSE(control("txtX")->isEnabled());
+    EXPECT_FALSE(control("txtY")->isEnabled());
+    EXPECT_EQ(control<QLabel>("lblX")->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
+    EXPECT_EQ(control<QLabel>("lblY")->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
+}
+
+TEST_F(OptionsTest, CancelHidesAndKeepsTheEditsForTheNextOpening) {
+    FrmSettings& d = open();
+    control<QLineEdit>("txtX")->setText("123");
+    click("cmdCancel");
+    unloadDeferred();
+    EXPECT_FALSE(d.isVisible());
+    ASSERT_EQ(forms->options(), &d);
+    EXPECT_EQ(stored(u"General", u"WindowLocationX"), "300");
+    forms->showOptions();
+    EXPECT_EQ(forms->options(), &d);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "123");
+}
+
+TEST_F(OptionsTest, ApplySavesEveryValueReadsThemAndRestartsTheMonitor) {
+    FrmSettings& d = open();
+    box("chkAutoLocation")->click();
+    control<QLineEdit>("txtX")->setText("640");
+    control<QLineEdit>("txtY")->setText("480");
+    list("cboKey")->setCurrentIndex(1);
+    list("cboMouse")->setCurrentIndex(0);
+    box("chkMouseGesture")->setChecked(true);
+    control<QSlider>("sldSpeed")->setValue(7);
+    list("cmbEngineList")->setCurrentIndex(0);
+    monitor->calls.clear();
+    click("cmdApply");
+    EXPECT_EQ(stored(u"General", u"WindowLocation"), "Manuel");
+    EXPECT_EQ(stored(u"General", u"WindowLocationX"), "640");
+    EXPECT_EQ(stored(u"General", u"WindowLocationY"), "480");
+    EXPECT_EQ(stored(u"General", u"AutoStart"), "0");
+    EXPECT_EQ(stored(u"General", u"TitleBarMode"), "0");
+    EXPECT_EQ(stored(u"General", u"AutoCloseWindow"), "0");
+    EXPECT_EQ(stored(u"General", u"Language"), "English");
+    EXPECT_EQ(stored(u"CaptureSettings", u"MouseSelection"), "1");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookKey"), "Shift");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookMouse"), "Left");
+    EXPECT_EQ(stored(u"VoiceSettings", u"Speed"), "7");
+    EXPECT_EQ(stored(u"VoiceSettings", u"Engine"), "0");
+    // The program read them.
+    EXPECT_EQ(frm->settings().hookKey, kHookKeyShift);
+    EXPECT_EQ(frm->settings().hookMouse, kHookMouseLeft);
+    EXPECT_TRUE(frm->settings().fixedLocation);
+    EXPECT_EQ(frm->settings().anchorX, 610);
+    EXPECT_EQ(frm->settings().voiceIndex, 0);
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 4 1 -1"}));
+    EXPECT_EQ(log.back(), "autostart off");
+    EXPECT_TRUE(d.isVisible());  // Apply keeps the dialog open
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(OptionsTest, TickedAutoStartRegistersAtEveryApply) {
+    open();
+    box("chkAutoStart")->setChecked(true);
+    click("cmdApply");
+    click("cmdApply");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "autostart on"), 2);
+    EXPECT_EQ(stored(u"General", u"AutoStart"), "1");
+}
+
+TEST_F(OptionsTest, ApplyWithTitleBarModeHidesThePopupAtOnce) {
+    open();
+    popup().show();
+    box("chkTitleBarMode")->setChecked(true);
+    click("cmdApply");
+    EXPECT_FALSE(popup().isVisible());
+    EXPECT_TRUE(frm->settings().titleBarMode);
+    EXPECT_EQ(stored(u"General", u"TitleBarMode"), "1");
+}
+
+TEST_F(OptionsTest, WithoutVoicesTheListIsEmptyAndEngineIsSavedAsMinusOne) {
+    dialogVoices.clear();
+    open();
+    EXPECT_EQ(list("cmbEngineList")->count(), 0);
+    EXPECT_EQ(list("cmbEngineList")->currentIndex(), -1);
+    click("cmdApply");
+    EXPECT_EQ(stored(u"VoiceSettings", u"Engine"), "-1");
+    EXPECT_EQ(frm->settings().voiceIndex, -1);
+}
+
+TEST_F(OptionsTest, AMissingSpeechServiceLeavesTheVoiceListEmpty) {
+    dialogVoicesFail = true;
+    open();
+    EXPECT_EQ(list("cmbEngineList")->count(), 0);
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(OptionsTest, TheLanguageListComesFromEveryFileOfTheLanguagesFolder) {
+    pack("english.lpk", "[frmSettings]\nCaption=\"Options\"\n[frmSettings.End]\n");
+    pack("TURKISH.LPK", "[frmSettings]\nCaption=\"Se\xC3\xA7" "enekler\"\n[frmSettings.End]\n");
+    pack("odd.txt", "not a pack");
+    pack("deutsch.lpk.bak", "not a pack");
+    open("[General]\nLanguage=English\n[VoiceSettings]\nSpeed=0\nEngine=0\n");
+    QStringList entries;
+    for (int i = 0; i < list("cboLanguage")->count(); ++i) entries << list("cboLanguage")->itemText(i);
+    EXPECT_EQ(entries, QStringList({"Deutsch.bak", "English", "Odd.txt", "Turkish"}));
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "English");
+}
+
+TEST(LanguageListEntry, FollowsTheCaseRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"english.lpk", "English"}, {"TURKISH.LPK", "Turkish"}, {"odd.txt", "Odd.txt"},
+        {"a.lpk.lpk", "A"},         {"x", "X"},                 {"", ""},
+    };
+    for (const auto& [file, entry] : cases) EXPECT_EQ(languageListEntry(file).toStdString(), entry) << file;
+}
+
+TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelKeepsIt) {
+    open();
+    ASSERT_EQ(frm->settings().language, u"English");
+    const int german = list("cboLanguage")->findText("German");
+    ASSERT_GE(german, 0);
+    list("cboLanguage")->setCurrentIndex(german);
+    EXPECT_EQ(frm->settings().language, u"German");
+    click("cmdCancel");
+    EXPECT_EQ(frm->settings().language, u"German");
+    EXPECT_EQ(stored(u"General", u"Language"), "English");
+}
+
+TEST_F(OptionsTest, SavingReloadsTheLanguagePackIntoTheThreeForms) {
+    FrmSettings& d = open();
+    list("cboLanguage")->setCurrentIndex(list("cboLanguage")->findText("German"));
+    click("cmdApply");
+    LanguagePack german;
+    german.LoadLanguagePack(fromUtf8(QV_PROGRAM_FOLDER "/Languages/German.lpk"));
+    auto caption = [&](const char16_t* form, const char16_t* name) {
+        const LanguageFormRecord* record = german.recordForForm(form);
+        for (const LanguageControlRecord& c : record->controls)
+            if (c.name == name) return QString::fromStdU16String(c.caption);
+        return QString();
+    };
+    ASSERT_FALSE(caption(u"frmSettings", u"cmdCancel").isEmpty());
+    ASSERT_NE(caption(u"frmSettings", u"cmdCancel").toStdString(), "&Cancel");
+    EXPECT_EQ(control<QPushButton>("cmdCancel")->text(), caption(u"frmSettings", u"cmdCancel"));
+    EXPECT_EQ(d.windowTitle(), QString::fromStdU16String(german.recordForForm(u"frmSettings")->caption));
+    EXPECT_EQ(tray().action("mnuExit")->text(), caption(u"frmTray", u"mnuExit"));
+    EXPECT_EQ(popup().caption("lblNoResult"), caption(u"frmMain", u"lblNoResult"));
+    EXPECT_EQ(tray().windowTitle().toStdString(), "Quorvane tray");
+}
+
+TEST_F(OptionsTest, ASettingsReadThatFailsAfterTheSaveIsShownAndTheDialogStaysUsable) {
+    FrmSettings& d = open();
+    // The file now holds no valid speed and refuses every write of the save.
+    config("[General]\nLanguage=English\nWindowLocation=Auto\n[VoiceSettings]\nSpeed=abc\nEngine=0\n");
+    std::filesystem::permissions(data.path() + "Config.ini", std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::group_read |
+                                                                 std::filesystem::perms::others_read);
+    monitor->calls.clear();
+    click("cmdApply");
+    EXPECT_EQ(stored(u"VoiceSettings", u"Speed"), "abc");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], "Quorvane|Type mismatch Err No:13");
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2 -1"}));
+    EXPECT_TRUE(d.isVisible());
+    control<QLineEdit>("txtX")->setText("5");
+    click("cmdCancel");
+    EXPECT_FALSE(d.isVisible());
+    forms->showOptions();
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "5");
+}
+
+TEST_F(OptionsTest, TheCloseButtonUnloadsWithoutSaving) {
+    FrmSettings& d = open();
+    control<QLineEdit>("txtY")->setText("999");
+    d.close();
+    unloadDeferred();
+    EXPECT_EQ(forms->options(), nullptr);
+    EXPECT_EQ(stored(u"General", u"WindowLocationY"), "300");
+    FrmSettings& again = open();
+    EXPECT_EQ(again.findChild<QLineEdit*>("txtY")->text().toStdString(), "300");
+}
+
+}  // namespace
+}  // namespace qv::test

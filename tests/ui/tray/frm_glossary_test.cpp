@@ -1,0 +1,170 @@
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "forms_fixture.h"
+
+namespace qv::test {
+namespace {
+
+const std::string kDeEs = "German-Spanish|GERMAN%Buch|libro|||%";
+
+class GlossaryManagerTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        data.glossary("de.glossary", kDeEs);
+        data.map("data\\en.glossary|data\\fr.glossary|data\\de.glossary|");
+    }
+
+    FrmGlossary& open() {
+        if (!frm) load();
+        forms->showGlossaries();
+        return *forms->glossaryManager();
+    }
+    void select(FrmGlossary& g, int row) { g.list()->setCurrentItem(g.list()->topLevelItem(row)); }
+    QPushButton* button(FrmGlossary& g, const char* name) { return g.findChild<QPushButton*>(name); }
+    std::string map() const { return readFile(data.path() + "dbMap.mp"); }
+};
+
+TEST_F(GlossaryManagerTest, ListsTitlesWithToAndKeysAsTheMapEntries) {
+    FrmGlossary& g = open();
+    EXPECT_EQ(g.texts(), QStringList({"English to German", "English to French", "German to Spanish"}));
+    EXPECT_EQ(g.keys(), QStringList({"data\\en.glossary", "data\\fr.glossary", "data\\de.glossary"}));
+    EXPECT_EQ(g.list()->headerItem()->text(0).toStdString(), "Glossary Title");
+    EXPECT_TRUE(button(g, "cmdApply")->isEnabled());
+    EXPECT_EQ(g.windowTitle().toStdString(), "Glossaries...");
+}
+
+TEST_F(GlossaryManagerTest, DownThenApplyWritesTheExactMapAndReloads) {
+    FrmGlossary& g = open();
+    select(g, 0);
+    button(g, "cmdDown")->click();
+    EXPECT_EQ(g.texts(), QStringList({"English to French", "English to German", "German to Spanish"}));
+    EXPECT_EQ(g.list()->currentItem(), g.list()->topLevelItem(1));
+    button(g, "cmdApply")->click();
+    EXPECT_EQ(map(), "data\\fr.glossary|data\\en.glossary|data\\de.glossary|");
+    EXPECT_FALSE(button(g, "cmdApply")->isEnabled());
+    ASSERT_GE(frm->glossaries().titles.size(), 3u);
+    EXPECT_EQ(frm->glossaries().titles[0], u"English-French");
+    EXPECT_EQ(g.texts().size(), 3);  // the rows stay
+}
+
+TEST_F(GlossaryManagerTest, UpMovesTheRowAndReenablesApply) {
+    FrmGlossary& g = open();
+    button(g, "cmdApply")->click();
+    ASSERT_FALSE(button(g, "cmdApply")->isEnabled());
+    select(g, 2);
+    button(g, "cmdUp")->click();
+    button(g, "cmdUp")->click();
+    EXPECT_EQ(g.keys(), QStringList({"data\\de.glossary", "data\\en.glossary", "data\\fr.glossary"}));
+    EXPECT_TRUE(button(g, "cmdApply")->isEnabled());
+    button(g, "cmdApply")->click();
+    EXPECT_EQ(map(), "data\\de.glossary|data\\en.glossary|data\\fr.glossary|");
+}
+
+TEST_F(GlossaryManagerTest, UpOnTheFirstRowAndDownOnTheLastChangeNothing) {
+    FrmGlossary& g = open();
+    button(g, "cmdApply")->click();
+    const QStringList before = g.keys();
+    select(g, 0);
+    button(g, "cmdUp")->click();
+    select(g, 2);
+    button(g, "cmdDown")->click();
+    EXPECT_EQ(g.keys(), before);
+    EXPECT_FALSE(button(g, "cmdApply")->isEnabled());
+}
+
+TEST_F(GlossaryManagerTest, MovingWithoutASelectionDoesNothing) {
+    FrmGlossary& g = open();
+    button(g, "cmdApply")->click();
+    const QStringList before = g.keys();
+    button(g, "cmdDown")->click();
+    button(g, "cmdUp")->click();
+    EXPECT_EQ(g.keys(), before);
+    EXPECT_FALSE(button(g, "cmdApply")->isEnabled());
+    button(g, "cmdRemove")->click();  // Remove without a selection only enables Apply
+    EXPECT_EQ(g.keys(), before);
+    EXPECT_TRUE(button(g, "cmdApply")->isEnabled());
+}
+
+TEST_F(GlossaryManagerTest, RemoveSelectsTheNextRowAndApplyDropsTheEntry) {
+    FrmGlossary& g = open();
+    select(g, 1);
+    button(g, "cmdRemove")->click();
+    EXPECT_EQ(g.keys(), QStringList({"data\\en.glossary", "data\\de.glossary"}));
+    EXPECT_EQ(g.list()->currentItem(), g.list()->topLevelItem(1));
+    button(g, "cmdApply")->click();
+    EXPECT_EQ(map(), "data\\en.glossary|data\\de.glossary|");
+    EXPECT_TRUE(std::filesystem::exists(data.path() + "data/fr.glossary"));  // only the map forgets it
+}
+
+TEST_F(GlossaryManagerTest, RemovingEveryRowWritesAnEmptyMapAndNoGlossaryLoads) {
+    FrmGlossary& g = open();
+    for (int i = 0; i < 3; ++i) {
+        select(g, 0);
+        button(g, "cmdRemove")->click();
+    }
+    EXPECT_EQ(g.list()->topLevelItemCount(), 0);
+    button(g, "cmdApply")->click();
+    EXPECT_TRUE(std::filesystem::exists(data.path() + "dbMap.mp"));
+    EXPECT_EQ(map(), "");
+    EXPECT_TRUE(frm->glossaries().mapEntries.empty());
+}
+
+TEST_F(GlossaryManagerTest, EmptyTitlesAreNotListedAndDropOutOfTheMapAtApply) {
+    data.map("data\\en.glossary|data\\missing.glossary|");  // the second fails to load: no title
+    load();
+    FrmGlossary& g = open();
+    EXPECT_EQ(g.keys(), QStringList({"data\\en.glossary"}));
+    button(g, "cmdApply")->click();
+    EXPECT_EQ(map(), "data\\en.glossary|");
+}
+
+TEST_F(GlossaryManagerTest, ARepeatedMapEntryStopsTheListing) {
+    data.map("data\\en.glossary|data\\en.glossary|data\\fr.glossary|");
+    load();
+    FrmGlossary& g = open();
+    EXPECT_EQ(g.keys(), QStringList({"data\\en.glossary"}));
+}
+
+TEST_F(GlossaryManagerTest, EveryDashOfATitleReadsTo) {
+    data.glossary("x.glossary", "English-German-Dutch|ENGLISH%book|Buch|||%");
+    data.map("data\\x.glossary|");
+    load();
+    EXPECT_EQ(open().texts(), QStringList({"English to German to Dutch"}));
+}
+
+TEST_F(GlossaryManagerTest, AMapThatCannotBeWrittenIsReportedAndTheRowsStay) {
+    FrmGlossary& g = open();
+    select(g, 0);
+    button(g, "cmdDown")->click();
+    std::filesystem::remove(data.path() + "dbMap.mp");  // deleted while the dialog was open
+    button(g, "cmdApply")->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_NE(messages->shown[0].find("File not found Err No:53"), std::string::npos) << messages->shown[0];
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "dbMap.mp"));
+    EXPECT_EQ(g.keys(), QStringList({"data\\fr.glossary", "data\\en.glossary", "data\\de.glossary"}));
+    EXPECT_TRUE(button(g, "cmdApply")->isEnabled());
+    EXPECT_EQ(frm->glossaries().titles[0], u"English-German");  // not reloaded
+}
+
+TEST_F(GlossaryManagerTest, AddGlossaryOpensTheDownloadPageAtItsPacks) {
+    FrmGlossary& g = open();
+    button(g, "cmdDownload")->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].fragment().toStdString(), "packs");
+    EXPECT_TRUE(opened[0].host().endsWith(".example"));
+}
+
+TEST_F(GlossaryManagerTest, ClosingUnloadsSoTheNextOpeningListsTheCurrentSet) {
+    FrmGlossary& g = open();
+    select(g, 0);
+    button(g, "cmdRemove")->click();
+    g.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(forms->glossaryManager(), nullptr);
+    EXPECT_EQ(open().keys().size(), 3);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,300 @@
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrlQuery>
+
+#include "forms_fixture.h"
+#include "main/settings/config_file.h"
+
+namespace qv::test {
+namespace {
+
+std::string configWith(const std::string& language, const std::string& key, const std::string& button) {
+    return "[General]\nAutoCloseWindow=0\nTitleBarMode=0\nLanguage=" + language +
+           "\nWindowLocation=Auto\nWindowLocationX=300\nWindowLocationY=300\n"
+           "[CaptureSettings]\nMouseSelection=0\nHookKey=" + key + "\nHookMouse=" + button +
+           "\n[VoiceSettings]\nSpeed=0\nEngine=0\n";
+}
+
+std::string trayPack(const std::string& notify) {
+    return "[frmTray]\nCaption=\"Quorvane\"\nlblNotify.Caption=\"" + notify +
+           "\"\nmnuEnable.Caption=\"Turn on\"\nmnuDisable.Caption=\"Turn off\"\nmnuExit.Caption=\"Quit\"\n"
+           "[frmTray.End]\n";
+}
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+TEST_F(FormsTest, TrayTextFillsTheTriggerIntoTheTemplate) {
+    struct Case {
+        std::string language, key, button, notify, tooltip;
+    };
+    const Case cases[] = {
+        {"Test", "Ctrl", "Right", "No trigger here.", "No trigger here."},
+        {"Test", "Ctrl", "Right", "Hold XXX. Really: XXX", "Hold (Ctrl + Right). Really: (Ctrl + Right)"},
+        {"Turkish", "Ctrl", "Left", "XXX", "(Ctrl + Sol)"},
+        {"Turkish", "Shift", "Right", "XXX", "(Shift + Sa\xC4\x9F)"},
+        {"German", "Alt", "Left", "XXX", "(Alt + Linke)"},
+        {"Spanish", "Ctrl", "Right", "XXX", "(Ctrl + derecho)"},
+        {"French", "Ctrl", "Left", "XXX", "(Ctrl + gauche)"},
+        {"Italian", "Ctrl", "Left", "XXX", "(Ctrl + sinistra)"},
+        {"Test", "Ctrl", "Left", "XXX", "(Ctrl + Left)"},          // other languages keep the stored name
+        {"Turkish", "Ctrl", "left", "XXX", "(Ctrl + left)"},       // only the exact stored words translate
+        {"Test", "Ctrl", "Right", "XX and XXXX", "XX and (Ctrl + Right)X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language + " " + c.button + " " + c.notify);
+        pack(c.language + ".lpk", trayPack(c.notify));
+        load(configWith(c.language, c.key, c.button));
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(s(records.front().toolTip), c.tooltip);
+        EXPECT_EQ(s(records.front().balloonText), c.tooltip);
+        EXPECT_EQ(s(records.front().balloonTitle), "Quorvane");
+        records.clear();
+    }
+}
+
+TEST_F(FormsTest, TrayTextIsCutToTheNotificationFields) {
+    const std::string text130(130, 'a');
+    pack("Test.lpk", trayPack(std::string(125, 'b') + "XXX"));  // 125 + "(Ctrl + Right)" = 139
+    load(configWith("Test", "Ctrl", "Right"));
+    const std::string full = std::string(125, 'b') + "(Ctrl + Right)";
+    EXPECT_EQ(s(records.front().toolTip), full.substr(0, 127));
+    EXPECT_EQ(s(records.front().balloonText), full);
+
+    records.clear();
+    pack("Test.lpk", trayPack(std::string(300, 'c')));
+    load(configWith("Test", "Ctrl", "Right"));
+    EXPECT_EQ(records.front().toolTip.size(), 127);
+    EXPECT_EQ(s(records.front().balloonText), std::string(255, 'c'));
+}
+
+TEST_F(FormsTest, WithoutTheTrayTextInThePackTheTrayTextsAreEmpty) {
+    pack("Test.lpk", "[frmMain]\nCaption=\"main\"\n[frmMain.End]\n");
+    load(configWith("Test", "Ctrl", "Right"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records.front().toolTip.isEmpty());
+    EXPECT_TRUE(records.front().balloonText.isEmpty());
+    EXPECT_EQ(s(records.front().balloonTitle), "Quorvane");
+}
+
+TEST_F(FormsTest, BackgroundStartAddsTheIconWithTooltipButNoBalloon) {
+    background = true;
+    load();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(s(records.front().toolTip), "Quorvane is running. Hold (Ctrl + Right) on a word to translate it.");
+    EXPECT_TRUE(records.front().balloonText.isEmpty());
+    EXPECT_EQ(s(records.front().balloonTitle), "Quorvane");
+}
+
+TEST_F(FormsTest, LoadingAddsTheIconOnceRecordsTheWindowIdAndStaysHidden) {
+    load();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "icon add"), 1);
+    EXPECT_EQ(records.front().icon.cacheKey(), tray().captureOnIcon().cacheKey());
+    const std::u16string stored = ReadConfigValue(u"Advanced", u"LastHwnd", data.path() + "Config.ini");
+    EXPECT_EQ(stored, QString::number(tray().winId()).toStdU16String());
+    EXPECT_NE(tray().winId(), 0u);
+    EXPECT_FALSE(tray().isVisible());
+    EXPECT_EQ(s(tray().objectName()), "frmTray");
+    EXPECT_EQ(s(tray().windowTitle()), "Quorvane tray");  // the pack's caption does not replace it
+    EXPECT_EQ(s(tray().windowRole()), "quorvane-tray");
+}
+
+TEST_F(FormsTest, TrayMenuHasItsItemsInOrderWithThePackCaptions) {
+    load();
+    QStringList names, captions;
+    for (QAction* item : tray().trayMenu()->actions()) {
+        names << item->objectName();
+        if (!item->isSeparator()) captions << item->text();
+    }
+    EXPECT_EQ(names, QStringList({"mnuHelp", "mnuDonate", "mnuSeperator2", "mnuglossaries", "mnuOptions",
+                                  "mnuSeperator3", "mnuDisable", "mnuExit"}));
+    EXPECT_EQ(captions, QStringList({"Help", "Donate", "Glossarries", "Options", "Disable", "&Exit"}));
+    EXPECT_EQ(s(tray().trayMenu()->objectName()), "mnuTray");
+}
+
+TEST_F(FormsTest, CaptureToggleTwiceExchangesCaptionsAndIconsAndClearsTheBalloon) {
+    FrmMain& f = load();
+    auto* mnuEnable = tray().findChild<QLabel*>("mnuEnable");
+    ASSERT_NE(mnuEnable, nullptr);
+    monitor->calls.clear();
+    records.clear();
+
+    tray().action("mnuDisable")->trigger();
+    EXPECT_FALSE(f.captureEnabled());
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop"}));
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Enable");
+    EXPECT_EQ(s(mnuEnable->text()), "Disable");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.back().icon.cacheKey(), tray().captureOffIcon().cacheKey());
+    EXPECT_TRUE(records.back().balloonText.isEmpty());
+    EXPECT_TRUE(records.back().balloonTitle.isEmpty());
+    EXPECT_FALSE(records.back().toolTip.isEmpty());
+
+    tray().action("mnuDisable")->trigger();
+    EXPECT_TRUE(f.captureEnabled());
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2 -1"}));
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Disable");
+    EXPECT_EQ(s(mnuEnable->text()), "Enable");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records.back().icon.cacheKey(), tray().captureOnIcon().cacheKey());
+    EXPECT_TRUE(records.back().balloonText.isEmpty());  // left as the first toggle made them
+    EXPECT_EQ(std::count(log.begin(), log.end(), "icon modify"), 2);
+}
+
+TEST_F(FormsTest, CaptureToggleThatTheMonitorRefusesKeepsCaptionsAndIcon) {
+    FrmMain& f = load();
+    tray().action("mnuDisable")->trigger();
+    records.clear();
+    monitor->failStartWith = 5;
+    tray().action("mnuDisable")->trigger();
+    EXPECT_FALSE(f.captureEnabled());
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Enable");
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_F(FormsTest, ThePopupMenuToggleIsFollowedByTheTray) {
+    FrmMain& f = load();
+    f.setCaptureEnabled(false);
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Enable");
+    EXPECT_EQ(records.back().icon.cacheKey(), tray().captureOffIcon().cacheKey());
+    tray().action("mnuDisable")->trigger();  // the caption offered "Enable": capture comes back
+    EXPECT_TRUE(f.captureEnabled());
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Disable");
+}
+
+TEST_F(FormsTest, ReapplyingThePackSetsTheMenuCaptionsWhateverTheCaptureState) {
+    load();
+    tray().action("mnuDisable")->trigger();
+    ASSERT_EQ(s(tray().action("mnuDisable")->text()), "Enable");
+    tray().applyLanguagePack(frm->languagePack());
+    EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Disable");
+    EXPECT_EQ(s(tray().findChild<QLabel*>("mnuEnable")->text()), "Enable");
+}
+
+TEST_F(FormsTest, DoubleClickShowsThePopupAtTheFixedAnchorWithTheSearchBoxFocused) {
+    load();
+    ASSERT_FALSE(popup().isVisible());
+    host->mouseMessage(tray_message::LeftButtonDoubleClick);
+    EXPECT_TRUE(popup().isVisible());
+    EXPECT_EQ(popup().pos(), QPoint(138, 310));  // anchor 270/270, as the F10 key places it
+    EXPECT_EQ(QApplication::focusWidget(), popup().searchBox());
+    EXPECT_FALSE(tray().trayMenu()->isVisible());
+}
+
+TEST_F(FormsTest, RightButtonOpensTheMenuAtThePointer) {
+    load();
+    QCursor::setPos(200, 150);
+    host->mouseMessage(tray_message::RightButtonUp);
+    ASSERT_TRUE(tray().trayMenu()->isVisible());
+    EXPECT_EQ(tray().trayMenu()->pos(), QPoint(200, 150));
+    EXPECT_FALSE(popup().isVisible());
+    tray().trayMenu()->hide();
+}
+
+TEST_F(FormsTest, OtherMouseMessagesDoNothing) {
+    load();
+    for (int message : {tray_message::LeftButtonUp, tray_message::MiddleButtonUp, 0x200, 0x201, 0x204}) {
+        host->mouseMessage(message);
+        EXPECT_FALSE(popup().isVisible()) << message;
+        EXPECT_FALSE(tray().trayMenu()->isVisible()) << message;
+    }
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST(QtTrayIconHost, ActivationsArriveAsTheClassicMouseMessages) {
+    QtTrayIconHost host;
+    std::vector<int> received;
+    host.mouseMessage = [&](int message) { received.push_back(message); };
+    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context,
+                        QSystemTrayIcon::MiddleClick})
+        emit host.icon().activated(reason);
+    EXPECT_EQ(received, std::vector<int>({0x202, 0x203, 0x205, 0x208}));
+    EXPECT_EQ(host.icon().contextMenu(), nullptr);  // the tray form opens its menu itself
+}
+
+TEST_F(FormsTest, AnErrorInTheMouseHandlerShowsTheAdvisoryBoxNamingTheHandler) {
+    load();
+    desktop->failScreen = true;
+    host->mouseMessage(tray_message::LeftButtonDoubleClick);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0],
+              "Advisory|Error Code: 6\n\nOverflow\n\nduring Form_MouseMove, in frmLoadToSystray");
+}
+
+TEST_F(FormsTest, AnErrorWhileLoadingShowsTheAdvisoryBoxAndSkipsTheRest) {
+    failIconAddWith = 75;
+    FrmMain& f = load();
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_EQ(messages->shown[0], "Advisory|Error Code: 75\n\nPath/File access error");
+    EXPECT_FALSE(ReadConfigValue(u"Advanced", u"LastHwnd", data.path() + "Config.ini").empty());
+    ASSERT_NE(f.monitor(), nullptr);  // frmMain's own loading went on to start the monitor
+    EXPECT_EQ(monitor->calls.back(), "Start 2 2 -1");
+}
+
+TEST_F(FormsTest, HelpAndDonateOpenTheirPagesWithTheDefaultHandler) {
+    load();
+    tray().action("mnuHelp")->trigger();
+    tray().action("mnuDonate")->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(s(opened[0].path()), "/help.html");
+    EXPECT_TRUE(opened[0].host().endsWith(".example"));
+    EXPECT_EQ(s(opened[1].path()), "/cgi-bin/webscr");
+    EXPECT_TRUE(opened[1].host().endsWith(".example"));
+    const QUrlQuery query(opened[1]);
+    EXPECT_EQ(s(query.queryItemValue("cmd")), "_donations");
+    EXPECT_EQ(s(query.queryItemValue("lc")), "GB");
+    EXPECT_EQ(s(query.queryItemValue("item_name")), "Quorvane");
+    EXPECT_EQ(s(query.queryItemValue("currency_code")), "USD");
+    for (const char* key : {"business", "bn", "image_url"}) EXPECT_FALSE(query.queryItemValue(key).isEmpty()) << key;
+    EXPECT_TRUE(QUrl(query.queryItemValue("image_url", QUrl::FullyDecoded)).host().endsWith(".example"));
+}
+
+TEST_F(FormsTest, GlossariesAndOptionsItemsOpenTheDialogsWithoutModality) {
+    load();
+    tray().action("mnuglossaries")->trigger();
+    tray().action("mnuOptions")->trigger();
+    ASSERT_NE(forms->glossaryManager(), nullptr);
+    ASSERT_NE(forms->options(), nullptr);
+    EXPECT_TRUE(forms->glossaryManager()->isVisible());
+    EXPECT_TRUE(forms->options()->isVisible());
+    EXPECT_FALSE(forms->glossaryManager()->isModal());
+    EXPECT_FALSE(forms->options()->isModal());
+}
+
+TEST_F(FormsTest, ExitStopsTheMonitorRemovesTheIconAndEndsTheProgram) {
+    load();
+    monitor->calls.clear();
+    log.clear();
+    tray().action("mnuExit")->trigger();
+    EXPECT_EQ(monitor->calls.front(), "Stop");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "icon remove");
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(FormsTest, ClosingTheTrayWindowUnloadsTheProgramLikeExit) {
+    load();
+    log.clear();
+    tray().close();  // what WM_DELETE_WINDOW from the importer does
+    EXPECT_EQ(log.front(), "icon remove");
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(monitor->running);
+}
+
+TEST_F(FormsTest, OpenNamedDrivesTheFormsFromAScript) {
+    load();
+    forms->openNamed(QStringLiteral("options, Glossaries,unknown"));
+    EXPECT_TRUE(forms->options() && forms->options()->isVisible());
+    EXPECT_TRUE(forms->glossaryManager() && forms->glossaryManager()->isVisible());
+    forms->openNamed(QStringLiteral("traymenu"));
+    EXPECT_TRUE(tray().trayMenu()->isVisible());
+    tray().trayMenu()->hide();
+    forms->openNamed(QStringLiteral("popup"));
+    EXPECT_TRUE(popup().isVisible());
+}
+
+}  // namespace
+}  // namespace qv::test
