@@ -100,16 +100,23 @@ std::string desktopEntryExec(std::u16string_view command) {
     std::size_t programWords = 1;
     std::string candidate;
     for (std::size_t n = 1; n <= words.size(); ++n) {
-        candidate += (n > 1 ? " " : "") + words[n - 1];
+        if (n > 1) candidate += ' ';
+        candidate += words[n - 1];
         if (fileExists(candidate)) {
             programWords = n;
             break;
         }
     }
     std::string program = words[0];
-    for (std::size_t i = 1; i < programWords; ++i) program += " " + words[i];
+    for (std::size_t i = 1; i < programWords; ++i) {
+        program += ' ';
+        program += words[i];
+    }
     std::string exec = quotedArgument(program);
-    for (std::size_t i = programWords; i < words.size(); ++i) exec += " " + quotedArgument(words[i]);
+    for (std::size_t i = programWords; i < words.size(); ++i) {
+        exec += ' ';
+        exec += quotedArgument(words[i]);
+    }
     return escapedValue(exec, true);
 }
 
