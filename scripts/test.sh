@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quorvane needs, builds it, and runs every test with ctest:
-# once in the normal build and once under AddressSanitizer + UBSan.
+# once in the normal build (with the end-to-end tests on a private X desktop
+# and the Debian package) and once under AddressSanitizer + UBSan.
 # Set QUORVANE_SKIP_SANITIZE=1 to run the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
 
-cmake --preset default >/dev/null
+# The normal build also builds the .deb and checks that it installs (as root).
+cmake --preset default -DQUORVANE_PACKAGE_TEST=ON >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"
 
