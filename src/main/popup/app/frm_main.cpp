@@ -1,9 +1,11 @@
 #include "main/popup/app/frm_main.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdio>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -154,6 +156,10 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
     request.Y1 = y1;
     request.X2 = x2;
     request.Y2 = y2;
+    // QUORVANE_TIMING=1 prints how long each trigger took to reach its page.
+    static const bool timing = qEnvironmentVariableIsSet("QUORVANE_TIMING");
+    QElapsedTimer elapsed;
+    elapsed.start();
     try {
         if (!captureEngine_) return;
         const std::u16string word = captureEngine_->Capture(request).Word;
@@ -174,6 +180,8 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
                               window_->heightTwips() / py};
         if (!(window_->isVisible() && anchorNear(popup, x, y))) ShowPopupAt(x, y);
         ShowTranslation(word, false);
+        if (timing)
+            std::fprintf(stderr, "quorvane: capture %s %.1f ms\n", toUtf8(word).c_str(), elapsed.nsecsElapsed() / 1e6);
     } catch (...) {
         // A failed capture shows nothing; a placement already done stays.
     }

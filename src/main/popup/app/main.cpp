@@ -12,6 +12,10 @@
 #include "main/platform/basic/basic_platform.h"
 #include "main/platform/espeak/espeak_speech.h"
 #include "main/platform/online.h"
+#include "main/platform/x11/capture/accessibility_switch.h"
+#include "main/platform/x11/capture/x11_capture_engine.h"
+#include "main/platform/x11/platform_selection.h"
+#include "main/platform/x11/x11_platform.h"
 #include "main/popup/app/first_start.h"
 #include "main/popup/app/frm_main.h"
 #include "main/popup/app/single_instance.h"
@@ -52,6 +56,28 @@ int main(int argc, char** argv) {
     services.createCaptureEngine = [] { return std::unique_ptr<qv::CaptureEngine>(new qv::EmptyCaptureEngine()); };
     services.keyState = std::make_shared<qv::NoKeyState>();
     services.desktop = std::make_shared<qv::QtDesktop>();
+
+    // Word capture on X11 (and XWayland); elsewhere the program runs with capture off.
+    qv::x11::X11Platform x11;
+    std::string noCaptureReason;
+    const bool onX11 = qv::x11::choosePlatform(&noCaptureReason) == qv::x11::PlatformKind::X11;
+    if (onX11) {
+        // Applications started from now on expose their text to accessibility.
+        qv::enableAccessibilityForNewApplications();
+        services.createMonitor = [&x11] { return x11.createMonitor(); };
+        services.createCaptureEngine = [&x11] {
+            auto engine = std::make_unique<qv::X11CaptureEngine>();
+            qv::X11CaptureEngine* raw = engine.get();
+            x11.setPressListener([raw](qv::WindowId window, int x, int y) { raw->notePress(window, x, y); });
+            return std::unique_ptr<qv::CaptureEngine>(std::move(engine));
+        };
+        try {
+            services.keyState = x11.createKeyState();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvane: keys F10, F12 and Esc will not work: %s\n", e.what());
+        }
+        services.desktop = x11.createDesktop();
+    }
     services.createCipher = [] { return qv::createKestruneService(); };
     services.messages = std::make_shared<qv::QtMessageBoxes>();
     // The tray form and the two dialogs; made once frmMain exists, before it loads.
@@ -89,6 +115,11 @@ int main(int argc, char** argv) {
     formServices.messages = services.messages;
     formServices.createVoice = [] { return std::unique_ptr<qv::Speech>(new qv::espeak::EspeakSpeech()); };
     forms = std::make_unique<qv::ProgramForms>(frmMain, std::move(formServices));
+    if (!onX11) {
+        std::fprintf(stderr, "quorvane: %s\n", noCaptureReason.c_str());
+        services.messages->show(qv::MessageBoxes::Icon::Information, QStringLiteral("Quorvane"),
+                                QString::fromStdString(noCaptureReason));
+    }
     frmMain.Load();
     // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
     QTimer::singleShot(0, [&forms] { forms->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });

@@ -1,0 +1,139 @@
+#include "main/platform/x11/capture/capture_chain.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "main/platform/x11/capture/line_cut.h"
+#include "main/platform/x11/capture/word_text.h"
+
+namespace qv::capture {
+
+namespace {
+
+// A press picture older than this belongs to some other trigger.
+constexpr std::chrono::seconds kPressStripLifetime{5};
+
+}  // namespace
+
+CaptureChain::CaptureChain(ScreenReader& screen, AccessibleText* accessible, TextRecognizer* recognizer,
+                           SelectionReader* selection, CaptureBudget budget)
+    : screen_(screen), accessible_(accessible), recognizer_(recognizer), selection_(selection), budget_(budget) {}
+
+Rect CaptureChain::boundsFor(WindowId window, Point point) {
+    Rect screen = screen_.screenRect();
+    std::optional<Rect> area = window ? screen_.windowRect(window) : std::nullopt;
+    if (!area || !area->contains(point)) {
+        WindowId under = screen_.topLevelAt(point);
+        area = under ? screen_.windowRect(under) : std::nullopt;
+    }
+    return area ? area->intersected(screen) : screen;
+}
+
+void CaptureChain::notePress(WindowId window, Point point) {
+    press_.reset();
+    Rect strip = wordStripAround(point, boundsFor(window, point));
+    if (strip.empty()) return;
+    press_ = PressStrip{window, point, Clock::now(), screen_.grab(strip)};
+}
+
+CaptureResult CaptureChain::capture(const CaptureRequest& request) {
+    Deadline start = Clock::now();
+    lastSource_ = CaptureSource::Nothing;
+    Point from{request.X1, request.Y1}, to{request.X2, request.Y2};
+    int processId = request.Window ? screen_.processOf(request.Window) : 0;
+
+    std::u16string text;
+    switch (planCapture(request)) {
+        case CaptureKind::Swept:
+            text = sweptText(request.Window, from, to, processId, start);
+            break;
+        case CaptureKind::Selection:
+            if (selection_ && request.Window && selection_->ownedBy(request.Window)) {
+                if (auto selected = selection_->read(start + budget_.selectionWait)) {
+                    text = tidySweptText(*selected);
+                    if (!text.empty()) lastSource_ = CaptureSource::Selection;
+                }
+            }
+            if (text.empty()) text = wordAtPoint(request.Window, from, processId, start);
+            break;
+        case CaptureKind::WordAtPoint:
+            text = wordAtPoint(request.Window, from, processId, start);
+            break;
+    }
+    press_.reset();
+    return CaptureResult{std::move(text)};
+}
+
+std::u16string CaptureChain::wordAtPoint(WindowId window, Point point, int processId, Deadline start) {
+    if (accessible_) {
+        AccessibleWord found = accessible_->wordAt(point, processId, start + budget_.accessibilityUntil);
+        if (found.outcome == AccessibleWord::Outcome::Blank) return {};
+        if (found.outcome == AccessibleWord::Outcome::Word) {
+            std::u16string word = stripWordEdges(found.word);
+            if (!word.empty()) {
+                lastSource_ = CaptureSource::Accessibility;
+                return word;
+            }
+        }
+        // Accessibility cannot tell: the picture on the screen has the last word.
+    }
+    return ocrWordAt(window, point, start + budget_.total);
+}
+
+std::u16string CaptureChain::sweptText(WindowId window, Point from, Point to, int processId, Deadline start) {
+    if (accessible_) {
+        if (auto text = accessible_->textBetween(from, to, processId, start + budget_.accessibilityUntil)) {
+            std::u16string tidy = tidySweptText(*text);
+            if (!tidy.empty()) {
+                lastSource_ = CaptureSource::Accessibility;
+                return tidy;
+            }
+        }
+    }
+    return ocrSwept(window, from, to, start + budget_.total);
+}
+
+bool CaptureChain::ocrHasTime(Deadline deadline) const {
+    return recognizer_ && Clock::now() + budget_.minimumForOcr <= deadline;
+}
+
+std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline deadline) {
+    if (!ocrHasTime(deadline)) return {};
+    GrayImage strip;
+    if (press_ && press_->window == window && press_->point.x == point.x && press_->point.y == point.y &&
+        Clock::now() - press_->taken < kPressStripLifetime) {
+        strip = std::move(press_->image);
+    } else {
+        Rect area = wordStripAround(point, boundsFor(window, point));
+        if (area.empty()) return {};
+        strip = screen_.grab(area);
+    }
+    auto band = lineBandAt(strip, point.y);
+    if (!band) return {};
+    std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, *band)), true, deadline);
+    // A point in the gap between two letters of a word still belongs to it;
+    // one further away than a quarter of the line height is on blank space.
+    int maxGap = std::max(3, band->height / 4);
+    std::u16string word = capture::wordAtPoint(words, point, maxGap);
+    if (!word.empty()) lastSource_ = CaptureSource::Ocr;
+    return word;
+}
+
+std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Deadline deadline) {
+    if (!ocrHasTime(deadline)) return {};
+    if (to.y < from.y || (to.y == from.y && to.x < from.x)) std::swap(from, to);
+    Rect area = sweptStripBetween(from, to, boundsFor(window, from));
+    if (area.empty()) return {};
+    GrayImage strip = screen_.grab(area);
+    auto firstBand = lineBandAt(strip, from.y);
+    auto lastBand = lineBandAt(strip, to.y);
+    if (!firstBand || !lastBand) return {};
+    bool singleLine = *firstBand == *lastBand;
+    Rect lines{area.x, firstBand->y, area.width, lastBand->bottom() - firstBand->y};
+    std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, lines)), singleLine, deadline);
+    std::u16string text = wordsBetween(words, from, to);
+    if (!text.empty()) lastSource_ = CaptureSource::Ocr;
+    return text;
+}
+
+}  // namespace qv::capture

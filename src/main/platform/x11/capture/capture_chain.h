@@ -1,0 +1,55 @@
+// The order in which a capture tries its sources: the selection or swept
+// text when asked for, accessibility, then OCR of the screen, all within one
+// time budget.
+#pragma once
+
+#include <optional>
+
+#include "main/platform/capture_engine.h"
+#include "main/platform/x11/capture/capture_plan.h"
+#include "main/platform/x11/capture/text_sources.h"
+
+namespace qv::capture {
+
+enum class CaptureSource { Nothing, Selection, Accessibility, Ocr };
+
+class CaptureChain {
+public:
+    // accessible, recognizer and selection may be null when unavailable.
+    CaptureChain(ScreenReader& screen, AccessibleText* accessible, TextRecognizer* recognizer,
+                 SelectionReader* selection, CaptureBudget budget = {});
+
+    // Keeps a picture of the strip around a press, taken before the
+    // application under it can repaint; the capture for that press reads it.
+    void notePress(WindowId window, Point point);
+
+    CaptureResult capture(const CaptureRequest& request);
+
+    // Where the last capture's text came from (Nothing when it found nothing).
+    CaptureSource lastSource() const { return lastSource_; }
+
+private:
+    struct PressStrip {
+        WindowId window = 0;
+        Point point;
+        Clock::time_point taken;
+        GrayImage image;
+    };
+
+    Rect boundsFor(WindowId window, Point point);
+    std::u16string wordAtPoint(WindowId window, Point point, int processId, Deadline start);
+    std::u16string sweptText(WindowId window, Point from, Point to, int processId, Deadline start);
+    std::u16string ocrWordAt(WindowId window, Point point, Deadline deadline);
+    std::u16string ocrSwept(WindowId window, Point from, Point to, Deadline deadline);
+    bool ocrHasTime(Deadline deadline) const;
+
+    ScreenReader& screen_;
+    AccessibleText* accessible_;
+    TextRecognizer* recognizer_;
+    SelectionReader* selection_;
+    CaptureBudget budget_;
+    std::optional<PressStrip> press_;
+    CaptureSource lastSource_ = CaptureSource::Nothing;
+};
+
+}  // namespace qv::capture

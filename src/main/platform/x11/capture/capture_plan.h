@@ -1,0 +1,47 @@
+// Which text a capture request asks for, and which parts of the screen the
+// OCR fallback looks at.
+#pragma once
+
+#include <chrono>
+
+#include "main/platform/capture_engine.h"
+#include "main/platform/x11/capture/screen_image.h"
+
+namespace qv::capture {
+
+enum class CaptureKind {
+    WordAtPoint,  // the word under the press point
+    Selection,    // the application's current selection, else the word at the point
+    Swept,        // the text swept from the press point to the release point
+};
+
+inline constexpr std::int32_t kGestureSelectionFlag = 4;
+// Press and release closer than this (in either direction) count as one
+// point: a hand holding still moves the pointer a pixel or two.
+inline constexpr int kSweepThreshold = 4;
+
+CaptureKind planCapture(const CaptureRequest& request);
+
+// Time limits of one capture. Accessibility calls may start until
+// accessibilityUntil; OCR gets what is left of total. One accessibility call
+// waits at most 150 ms, but libatspi asks twice for some answers (measured:
+// 300 ms for a child count of a hung GTK application), so a call started
+// just before 150 ms ends by 450 ms at worst.
+struct CaptureBudget {
+    std::chrono::milliseconds total{500};
+    std::chrono::milliseconds accessibilityUntil{150};
+    std::chrono::milliseconds selectionWait{200};
+    std::chrono::milliseconds minimumForOcr{40};
+};
+
+// The strip grabbed around a point for OCR of the word there, within the
+// window (when known) and the screen.
+inline constexpr int kWordStripWidth = 400;
+inline constexpr int kWordStripHeight = 64;
+Rect wordStripAround(Point point, const Rect& bounds);
+
+// The area grabbed for OCR of swept text: the rows of both points and enough
+// room left and right for the words at the ends.
+Rect sweptStripBetween(Point from, Point to, const Rect& bounds);
+
+}  // namespace qv::capture

@@ -1,0 +1,79 @@
+#include "main/platform/x11/capture/tesseract_recognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "common/text.h"
+
+namespace qv::capture {
+
+namespace {
+
+// Tesseract runs parts of its network in OpenMP teams. On strips this small
+// the team costs more than it gains (measured: 100 ms instead of 15 ms a
+// line). OMP_THREAD_LIMIT would stop it, but OpenMP reads its environment
+// when the library is loaded, before any of our code runs; allowing no
+// active parallel level has the same effect from inside the process. It is
+// a setting of the calling thread, so it is made before every recognition.
+void keepOpenMpToThisThread() {
+    using SetMaxActiveLevels = void (*)(int);
+    static const auto set =
+        reinterpret_cast<SetMaxActiveLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (set) set(0);
+}
+
+}  // namespace
+
+TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+    keepOpenMpToThisThread();
+    ready_ = api_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
+    if (!ready_) return;
+    api_->SetVariable("debug_file", "/dev/null");  // no "Estimating resolution" chatter on stderr
+    GrayImage blank{{0, 0}, 64, 24, std::vector<std::uint8_t>(64 * 24, 255)};
+    recognize(blank, true, Clock::now() + std::chrono::seconds(5));
+}
+
+TesseractRecognizer::~TesseractRecognizer() {
+    if (api_) api_->End();
+}
+
+std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, Deadline deadline) {
+    std::vector<OcrWord> words;
+    if (!ready_ || image.empty()) return words;
+    keepOpenMpToThisThread();
+    // Screen text at its own size reads best (measured on terminal text:
+    // scaling it up by 2 to 4 times turned "lantern" into "Lantern").
+    api_->SetPageSegMode(singleLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK);
+    api_->SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
+    api_->SetSourceResolution(96);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return words;
+    tesseract::ETEXT_DESC monitor;
+    monitor.set_deadline_msecs(static_cast<std::int32_t>(left));
+    if (api_->Recognize(&monitor) != 0 || monitor.deadline_exceeded()) {
+        api_->Clear();
+        return words;
+    }
+
+    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+    int line = -1;
+    if (it && !it->Empty(tesseract::RIL_WORD)) {
+        do {
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) ++line;
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            int l = 0, t = 0, r = 0, b = 0;
+            if (!text || !it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) continue;
+            Rect box{image.origin.x + l, image.origin.y + t, r - l, b - t};
+            words.push_back(OcrWord{fromUtf8(text.get()), box, std::max(line, 0)});
+        } while (it->Next(tesseract::RIL_WORD));
+    }
+    api_->Clear();
+    return words;
+}
+
+}  // namespace qv::capture

@@ -1,0 +1,41 @@
+#include "main/platform/x11/capture/x11_capture_engine.h"
+
+#include <X11/Xlib.h>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "main/platform/x11/capture/atspi_accessible_text.h"
+#include "main/platform/x11/capture/tesseract_recognizer.h"
+#include "main/platform/x11/capture/x_primary_selection.h"
+#include "main/platform/x11/capture/x_screen_reader.h"
+
+namespace qv {
+
+X11CaptureEngine::X11CaptureEngine() {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) raise(err::InvalidCall, fromAscii("Text capture needs an X11 display (DISPLAY is not usable)"));
+    screen_ = std::make_unique<capture::XScreenReader>(display_);
+    selection_ = std::make_unique<capture::XPrimarySelection>(display_);
+    recognizer_ = std::make_unique<capture::TesseractRecognizer>();
+    accessible_ = std::make_unique<capture::AtspiAccessibleText>();
+    chain_ = std::make_unique<capture::CaptureChain>(*screen_, accessible_->ready() ? accessible_.get() : nullptr,
+                                                     recognizer_->ready() ? recognizer_.get() : nullptr,
+                                                     selection_.get());
+}
+
+X11CaptureEngine::~X11CaptureEngine() {
+    chain_.reset();
+    selection_.reset();
+    screen_.reset();
+    if (display_) XCloseDisplay(display_);
+}
+
+void X11CaptureEngine::notePress(WindowId window, int x, int y) { chain_->notePress(window, {x, y}); }
+
+CaptureResult X11CaptureEngine::Capture(const CaptureRequest& request) { return chain_->capture(request); }
+
+bool X11CaptureEngine::hasAccessibility() const { return accessible_->ready(); }
+
+bool X11CaptureEngine::hasOcr() const { return recognizer_->ready(); }
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+// The capture engine for X11 desktops: reads the word under the pointer, or
+// the selected or swept text, from another application's window.
+//
+// Order of sources: with gesture selection (Flags & 4), the text swept from
+// the press to the release point, or when both are one point the
+// application's PRIMARY selection if that window's application owns it;
+// otherwise (and when those find nothing) the word at the press point through
+// accessibility (AT-SPI), then through OCR (Tesseract) of a strip of screen
+// around the point. A capture takes at most half a second, however slow the
+// applications or the accessibility bus.
+#pragma once
+
+#include <memory>
+
+#include "main/platform/capture_engine.h"
+#include "main/platform/x11/capture/capture_chain.h"
+
+struct _XDisplay;
+
+namespace qv {
+
+namespace capture {
+class AtspiAccessibleText;
+class TesseractRecognizer;
+class XPrimarySelection;
+class XScreenReader;
+}  // namespace capture
+
+class X11CaptureEngine : public CaptureEngine {
+public:
+    // Opens its own connection to the X server named by DISPLAY; raises
+    // qv::Error when there is none. Loads the OCR model and connects to the
+    // accessibility bus (each is left out when unavailable).
+    X11CaptureEngine();
+    ~X11CaptureEngine() override;
+    X11CaptureEngine(const X11CaptureEngine&) = delete;
+    X11CaptureEngine& operator=(const X11CaptureEngine&) = delete;
+
+    // Call at the trigger's press: keeps a picture of the strip around the
+    // point before the application under it repaints (a menu or a hover
+    // effect would hide the word); the capture for that press reads it.
+    void notePress(WindowId window, int x, int y);
+
+    CaptureResult Capture(const CaptureRequest& request) override;
+
+    bool hasAccessibility() const;
+    bool hasOcr() const;
+    // Where the last capture's text came from (for diagnostics and measurements).
+    capture::CaptureSource lastSource() const { return chain_->lastSource(); }
+
+private:
+    _XDisplay* display_ = nullptr;
+    std::unique_ptr<capture::XScreenReader> screen_;
+    std::unique_ptr<capture::AtspiAccessibleText> accessible_;
+    std::unique_ptr<capture::TesseractRecognizer> recognizer_;
+    std::unique_ptr<capture::XPrimarySelection> selection_;
+    std::unique_ptr<capture::CaptureChain> chain_;
+};
+
+}  // namespace qv

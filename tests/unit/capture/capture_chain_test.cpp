@@ -1,0 +1,264 @@
+#include "main/platform/x11/capture/capture_chain.h"
+
+#include <gtest/gtest.h>
+
+#include "capture_fakes.h"
+
+namespace qv::capture {
+namespace {
+
+using test::FakeAccessible;
+using test::FakeRecognizer;
+using test::FakeScreen;
+using test::FakeSelection;
+using Outcome = AccessibleWord::Outcome;
+
+constexpr WindowId kWindow = 0x400001;
+
+CaptureRequest request(int x1, int y1, int x2, int y2, int flags = 3, WindowId window = kWindow) {
+    CaptureRequest r;
+    r.Window = window;
+    r.OptionA = 2;
+    r.OptionB = 2;
+    r.Flags = flags;
+    r.X1 = x1, r.Y1 = y1, r.X2 = x2, r.Y2 = y2;
+    return r;
+}
+
+struct PlanCase {
+    int flags, dx, dy;
+    CaptureKind kind;
+};
+
+class PlanCaptureTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanCaptureTest, GestureFlagAndMovementDecide) {
+    const PlanCase& c = GetParam();
+    EXPECT_EQ(planCapture(request(100, 100, 100 + c.dx, 100 + c.dy, c.flags)), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanCaptureTest,
+                         ::testing::Values(PlanCase{3, 0, 0, CaptureKind::WordAtPoint},
+                                           PlanCase{3, 80, 0, CaptureKind::WordAtPoint},
+                                           PlanCase{7, 0, 0, CaptureKind::Selection},
+                                           PlanCase{7, 3, -3, CaptureKind::Selection},
+                                           PlanCase{7, 4, 0, CaptureKind::Swept},
+                                           PlanCase{7, -60, 0, CaptureKind::Swept},
+                                           PlanCase{7, 0, 25, CaptureKind::Swept},
+                                           PlanCase{4, 50, 0, CaptureKind::Swept}));
+
+class CaptureChainTest : public ::testing::Test {
+protected:
+    CaptureChainTest() {
+        screen.windows[kWindow] = Rect{50, 60, 600, 400};
+        screen.processes[kWindow] = 4242;
+        screen.inkRows = {{200, 215}, {230, 245}};
+        recognizer.words = {{u"amber", {100, 200, 50, 15}, 0},
+                            {u"velvet,", {160, 200, 60, 15}, 0},
+                            {u"cobalt", {230, 200, 60, 15}, 0}};
+    }
+
+    CaptureChain chain(CaptureBudget budget = {}) {
+        return CaptureChain(screen, &accessible, &recognizer, &selection, budget);
+    }
+
+    FakeScreen screen;
+    FakeAccessible accessible;
+    FakeRecognizer recognizer;
+    FakeSelection selection;
+};
+
+TEST_F(CaptureChainTest, AccessibilityWordWinsAndSkipsOcr) {
+    accessible.word = {Outcome::Word, u"velvet, "};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Accessibility);
+    EXPECT_TRUE(recognizer.calls.empty());
+    ASSERT_EQ(accessible.processIds.size(), 1u);
+    EXPECT_EQ(accessible.processIds[0], 4242);  // only the window's application is asked
+}
+
+struct FallbackCase {
+    const char* what;
+    Outcome outcome;
+    std::u16string accessibleWord;
+};
+
+class OcrFallbackTest : public CaptureChainTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(OcrFallbackTest, OcrReadsTheScreen) {
+    accessible.word = {GetParam().outcome, GetParam().accessibleWord};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet") << GetParam().what;
+    EXPECT_EQ(c.lastSource(), CaptureSource::Ocr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OcrFallbackTest,
+                         ::testing::Values(FallbackCase{"no text object there", Outcome::Unknown, u""},
+                                           FallbackCase{"a word of punctuation only", Outcome::Word, u"--"}));
+
+TEST_F(CaptureChainTest, BlankCharacterAccordingToAccessibilityIsFinal) {
+    accessible.word = {Outcome::Blank, u""};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Nothing);
+    EXPECT_TRUE(recognizer.calls.empty());
+}
+
+TEST_F(CaptureChainTest, OcrSeesOnlyTheLineCutOutOfAStripInsideTheWindow) {
+    accessible.word = {Outcome::Unknown, u""};
+    screen.windows[kWindow] = Rect{150, 60, 600, 400};  // the window starts right of the strip's left end
+    auto c = chain();
+    c.capture(request(180, 207, 180, 207));
+    ASSERT_EQ(screen.grabs.size(), 1u);
+    EXPECT_EQ(screen.grabs[0], (Rect{150, 207 - 32, 180 + 200 - 150, 64}));
+    ASSERT_EQ(recognizer.calls.size(), 1u);
+    EXPECT_TRUE(recognizer.calls[0].singleLine);
+    // Ink rows 200..214 padded by 3; the next line (from 230) stays out.
+    EXPECT_EQ(recognizer.calls[0].area, (Rect{150, 197, 230, 21}));
+}
+
+TEST_F(CaptureChainTest, PointOnBlankSpaceFindsNothing) {
+    accessible.word = {Outcome::Unknown, u""};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(400, 207, 400, 207)).Word, u"");  // right of the last word
+    EXPECT_EQ(c.lastSource(), CaptureSource::Nothing);
+    EXPECT_EQ(c.capture(request(180, 300, 180, 300)).Word, u"");  // no ink near that row: no OCR at all
+    EXPECT_EQ(recognizer.calls.size(), 1u);
+}
+
+TEST_F(CaptureChainTest, LightTextOnDarkIsInvertedForOcr) {
+    screen.background = 20;
+    screen.ink = 240;
+    auto c = chain();
+    c.capture(request(180, 207, 180, 207));
+    ASSERT_EQ(recognizer.calls.size(), 1u);
+    EXPECT_EQ(recognizer.calls[0].firstPixel, 255 - 20);  // the dark background turned light
+}
+
+TEST_F(CaptureChainTest, PressPictureIsReadInsteadOfTheScreenNow) {
+    auto c = chain();
+    c.notePress(kWindow, {180, 207});
+    screen.inkRows.clear();  // the application repainted: nothing left on screen
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
+    EXPECT_EQ(screen.grabs.size(), 1u);
+    // The picture belongs to that one press.
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"");
+    EXPECT_EQ(screen.grabs.size(), 2u);
+}
+
+TEST_F(CaptureChainTest, PressPictureOfAnotherPointIsNotUsed) {
+    auto c = chain();
+    c.notePress(kWindow, {500, 207});
+    c.capture(request(180, 207, 180, 207));
+    ASSERT_EQ(screen.grabs.size(), 2u);
+    EXPECT_EQ(screen.grabs[1].x, 50);  // around the capture's point, from the window's left edge
+}
+
+TEST_F(CaptureChainTest, UnknownWindowUsesTheWindowUnderThePoint) {
+    screen.windows[77] = Rect{170, 0, 300, 300};
+    screen.under = 77;
+    auto c = chain();
+    c.capture(request(180, 207, 180, 207, 3, /*window=*/0));
+    ASSERT_EQ(screen.grabs.size(), 1u);
+    EXPECT_EQ(screen.grabs[0].x, 170);
+    EXPECT_EQ(accessible.processIds.at(0), 0);  // any application
+}
+
+TEST_F(CaptureChainTest, SelectionOfTheTriggeredWindowWhenPressAndReleaseCoincide) {
+    selection.owner = kWindow;
+    selection.text = u"  garden\nwizard ";
+    accessible.word = {Outcome::Word, u"velvet"};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 181, 206, 7)).Word, u"garden wizard");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Selection);
+    EXPECT_EQ(accessible.calls, 0);
+}
+
+struct SelectionCase {
+    const char* what;
+    int flags;
+    WindowId owner;
+    std::optional<std::u16string> text;
+    int reads;
+};
+
+class SelectionNotUsedTest : public CaptureChainTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(SelectionNotUsedTest, WordAtThePointInstead) {
+    const SelectionCase& s = GetParam();
+    selection.owner = s.owner;
+    selection.text = s.text;
+    accessible.word = {Outcome::Word, u"velvet"};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207, s.flags)).Word, u"velvet") << s.what;
+    EXPECT_EQ(selection.reads, s.reads) << s.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionNotUsedTest,
+    ::testing::Values(SelectionCase{"gesture selection off", 3, kWindow, u"garden", 0},
+                      SelectionCase{"another application owns it", 7, 99, u"garden", 0},
+                      SelectionCase{"owner does not answer", 7, kWindow, std::nullopt, 1},
+                      SelectionCase{"selection is blank", 7, kWindow, u" \n", 1}));
+
+TEST_F(CaptureChainTest, SweptTextFromAccessibility) {
+    accessible.swept = u"velvet cobalt\n";
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(170, 207, 260, 207, 7)).Word, u"velvet cobalt");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Accessibility);
+    EXPECT_TRUE(recognizer.calls.empty());
+}
+
+TEST_F(CaptureChainTest, SweptTextFromOcrOfOneLine) {
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(260, 207, 110, 207, 7)).Word, u"amber velvet, cobalt");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Ocr);
+    ASSERT_EQ(recognizer.calls.size(), 1u);
+    EXPECT_TRUE(recognizer.calls[0].singleLine);
+    EXPECT_EQ(screen.grabs.at(0), (Rect{50, 207 - 32, 260 + 200 - 50, 64}));
+}
+
+TEST_F(CaptureChainTest, SweptTextFromOcrOverTwoLines) {
+    recognizer.words.push_back({u"quartz", {100, 230, 50, 15}, 1});
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(240, 207, 120, 237, 7)).Word, u"cobalt quartz");
+    ASSERT_EQ(recognizer.calls.size(), 1u);
+    EXPECT_FALSE(recognizer.calls[0].singleLine);
+    EXPECT_EQ(recognizer.calls[0].area.y, 197);
+    EXPECT_EQ(recognizer.calls[0].area.bottom(), 248);
+}
+
+TEST_F(CaptureChainTest, AccessibilityGetsItsShareOfTheBudget) {
+    CaptureBudget budget;
+    budget.accessibilityUntil = std::chrono::milliseconds(120);
+    auto c = chain(budget);
+    Deadline before = Clock::now();
+    c.capture(request(180, 207, 180, 207));
+    Deadline after = Clock::now();
+    ASSERT_EQ(accessible.deadlines.size(), 1u);
+    EXPECT_GE(accessible.deadlines[0], before + budget.accessibilityUntil);
+    EXPECT_LE(accessible.deadlines[0], after + budget.accessibilityUntil);
+}
+
+TEST_F(CaptureChainTest, SlowAccessibilityLeavesNoTimeForOcr) {
+    CaptureBudget budget{std::chrono::milliseconds(100), std::chrono::milliseconds(60), std::chrono::milliseconds(50),
+                         std::chrono::milliseconds(40)};
+    accessible.delay = std::chrono::milliseconds(70);  // 30 ms left: less than OCR needs
+    auto c = chain(budget);
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"");
+    EXPECT_TRUE(recognizer.calls.empty());
+
+    accessible.delay = std::chrono::milliseconds(0);
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
+}
+
+TEST_F(CaptureChainTest, WithoutAccessibilityOrOcr) {
+    CaptureChain ocrOnly(screen, nullptr, &recognizer, nullptr);
+    EXPECT_EQ(ocrOnly.capture(request(180, 207, 180, 207, 7)).Word, u"velvet");
+    CaptureChain nothing(screen, nullptr, nullptr, nullptr);
+    EXPECT_EQ(nothing.capture(request(180, 207, 180, 207)).Word, u"");
+}
+
+}  // namespace
+}  // namespace qv::capture
