@@ -129,20 +129,35 @@ class Quorvane:
         self.process = subprocess.Popen([os.path.join(BIN, "quorvane"), *args], env=data.env(),
                                         stdout=self.log, stderr=subprocess.STDOUT)
 
-    def popup(self, timeout=10.0):
-        """The pop-up window's id (it exists hidden from the start)."""
-        found = wait_until(lambda: search_windows("--pid", str(self.process.pid), "--name", "quorvane_main_window"),
-                           timeout)
-        return found[0] if found else None
+    def tray_window(self):
+        """The tray form's window id, as recorded in Config.ini."""
+        for line in self.data.read_config().splitlines():
+            if line.startswith("LastHwnd="):
+                return int(line.split("=", 1)[1])
+        return None
+
+    def popup(self):
+        """The pop-up's X window once it has been shown (Qt makes it at the first show), else None."""
+        tray = self.tray_window()
+        windows = [w for w in search_windows("--all", "--pid", str(self.process.pid), "--name", "^quorvane_main_window$")
+                   if w != tray]
+        viewable = [w for w in windows if is_viewable(w)]
+        return (viewable or windows or [None])[-1]
+
+    def popup_visible(self):
+        window = self.popup()
+        return window is not None and is_viewable(window)
 
     def wait_loaded(self, timeout=15.0):
-        """Waits until the tray form has recorded its window (the end of loading)."""
+        """Waits until the tray form has recorded its window (near the end of loading)."""
         def loaded():
             try:
-                return "LastHwnd" in self.data.read_config() and self.popup(0.1)
+                return "LastHwnd" in self.data.read_config()
             except OSError:
-                return None
-        return wait_until(loaded, timeout)
+                return False
+        ok = wait_until(loaded, timeout)
+        time.sleep(0.3)  # the glossaries load after the tray form
+        return ok
 
     def output(self):
         self.log.flush()
@@ -193,7 +208,7 @@ def walk(node, depth=0):
     return None
 for i in range(desktop.get_child_count()):
     app = desktop.get_child_at_index(i)
-    if app is not None and app.get_name() == sys.argv[1]:
+    if app is not None and (app.get_name() or "").lower() == sys.argv[1].lower():
         value = walk(app)
         if value is not None:
             print(value, end="")

@@ -42,6 +42,13 @@ class Target:
         self.positions = wait_until(self.read, 15)
         if not self.positions:
             raise AssertionError(script + " did not start")
+        # The window manager may still move the window; the file follows it.
+        for _ in range(20):
+            time.sleep(0.25)
+            latest = self.read()
+            if latest == self.positions:
+                break
+            self.positions = latest
 
     def read(self):
         try:
@@ -85,7 +92,6 @@ class CaptureTest(unittest.TestCase):
         self.data.config(**config)
         self.quorvane = harness.Quorvane(self.data)
         self.assertTrue(self.quorvane.wait_loaded(), self.quorvane.output())
-        self.popup = self.quorvane.popup()
 
     def app(self, script, *args):
         target = Target(self.data, script, *args)
@@ -96,7 +102,7 @@ class CaptureTest(unittest.TestCase):
         """Triggers at (x, y); returns (search box text, seconds) once it shows word (or what it shows)."""
         started = time.monotonic()
         trigger(x, y)
-        text = wait_until(lambda: (harness.search_box_text(timeout=0.2) or "") if harness.is_viewable(self.popup)
+        text = wait_until(lambda: (harness.search_box_text(timeout=0.2) or "") if self.quorvane.popup_visible()
                           else None, 3)
         if text != word:
             text = wait_until(lambda: harness.search_box_text(timeout=0.2) == word and word, 1.5) or text
@@ -127,13 +133,9 @@ class CaptureTest(unittest.TestCase):
             text, _ = self.captured(word["x"], word["y"], word["text"])
             right += text == word["text"]
             self.assertEqual(text, word["text"])
-            self.assertTrue(harness.is_viewable(self.popup))
-            geometry = harness.window_geometry(self.popup)
-            left, top = expected_popup(word["x"], word["y"])
-            if abs(geometry["x"] - left) > 150 or abs(geometry["y"] - top) > 150:
-                pass  # the pop-up stays when the next word is near it
+            self.assertTrue(self.quorvane.popup_visible())
             run("xdotool", "key", "Escape")
-            wait_until(lambda: not harness.is_viewable(self.popup), 2)
+            wait_until(lambda: not self.quorvane.popup_visible(), 2)
         self.assertEqual(gtk.clicks(), "", "the application received the trigger click")
         self.record("gtk (accessibility)", tried, right, self.program_timings())
 
@@ -143,7 +145,7 @@ class CaptureTest(unittest.TestCase):
         word = gtk.positions["words"][0]
         text, _ = self.captured(word["x"], word["y"], word["text"])
         self.assertEqual(text, word["text"])
-        geometry = harness.window_geometry(self.popup)
+        geometry = harness.window_geometry(self.quorvane.popup())
         left, top = expected_popup(word["x"], word["y"])
         self.assertLessEqual(abs(geometry["x"] - left), 2, geometry)
         self.assertLessEqual(abs(geometry["y"] - top), 2, geometry)
@@ -160,7 +162,7 @@ class CaptureTest(unittest.TestCase):
             else:
                 wrong.append((word["text"], text))
             run("xdotool", "key", "Escape")
-            wait_until(lambda: not harness.is_viewable(self.popup), 2)
+            wait_until(lambda: not self.quorvane.popup_visible(), 2)
         self.record("xterm (OCR)", tried, right, self.program_timings())
         self.assertGreaterEqual(right / tried, 0.95, wrong)
 
@@ -173,7 +175,7 @@ class CaptureTest(unittest.TestCase):
         expected = " %s:  %s-DE  |  noun" % (word["text"], word["text"].upper())
         title = wait_until(lambda: expected in harness.window_title(gtk.positions["window"]) and expected, 3)
         self.assertEqual(title, expected, harness.window_title(gtk.positions["window"]))
-        self.assertFalse(harness.is_viewable(self.popup))
+        self.assertFalse(self.quorvane.popup_visible())
 
     def test_gesture_selection_across_two_words(self):
         self.start(CaptureSettings__MouseSelection="1")
@@ -204,11 +206,11 @@ class CaptureTest(unittest.TestCase):
         self.start()
         run("xdotool", "mousemove", "600", "500")
         run("xdotool", "keydown", "F10", "sleep", "0.01", "keyup", "F10")
-        self.assertTrue(wait_until(lambda: harness.is_viewable(self.popup), 2))
-        geometry = harness.window_geometry(self.popup)
+        self.assertTrue(wait_until(lambda: self.quorvane.popup_visible(), 2))
+        geometry = harness.window_geometry(self.quorvane.popup())
         self.assertEqual((geometry["x"], geometry["y"]), (138, 310))
         run("xdotool", "keydown", "Escape", "sleep", "0.01", "keyup", "Escape")
-        self.assertTrue(wait_until(lambda: not harness.is_viewable(self.popup), 2))
+        self.assertTrue(wait_until(lambda: not self.quorvane.popup_visible(), 2))
 
     def test_capture_switched_off_from_the_context_menu(self):
         self.start()
@@ -216,18 +218,18 @@ class CaptureTest(unittest.TestCase):
         word = gtk.positions["words"][0]
         text, _ = self.captured(word["x"], word["y"], word["text"])
         self.assertEqual(text, word["text"])
-        geometry = harness.window_geometry(self.popup)
+        geometry = harness.window_geometry(self.quorvane.popup())
         # Right click in the result view opens the menu; its last entry switches capture.
         run("xdotool", "mousemove", str(geometry["x"] + 100), str(geometry["y"] + 120), "click", "3")
         time.sleep(0.4)
         run("xdotool", "key", "Up", "Return")
         time.sleep(0.3)
         run("xdotool", "key", "Escape")
-        wait_until(lambda: not harness.is_viewable(self.popup), 2)
+        wait_until(lambda: not self.quorvane.popup_visible(), 2)
         other = gtk.positions["words"][5]
         trigger(other["x"], other["y"])
         time.sleep(1.0)
-        self.assertFalse(harness.is_viewable(self.popup))
+        self.assertFalse(self.quorvane.popup_visible())
         # Without the grab the click reaches the application itself.
         self.assertIn("CLICK", gtk.clicks())
 

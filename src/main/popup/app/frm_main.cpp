@@ -193,7 +193,6 @@ void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
     const double height = window_->heightTwips() / window_->twipsPerPixelY();
     const ScreenPoint topLeft = popupPosition(anchorX, anchorY, width, height, screen);
     window_->move(topLeft.x, topLeft.y);
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     window_->show();
     window_->raise();
     window_->activateWindow();
