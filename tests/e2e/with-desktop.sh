@@ -41,8 +41,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number to fd 3, so two
-# desktops started at the same moment never share one server.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -dpi 96 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+# desktops started at the same moment never share one server. -noreset: the
+# server keeps running when its last client disconnects (between two tests).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -dpi 96 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do
   [ -s "$workdir/display" ] && break
