@@ -90,7 +90,7 @@ fi
 
 # Give the window manager and panel a moment to take their places.
 if ((wm || tray)); then
-  for _ in $(seq 40); do
+  for _ in $(seq 200); do
     if ((wm)) && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then sleep 0.05; continue; fi
     if ((tray)) && ! xdotool search --classname tint2 >/dev/null 2>&1; then sleep 0.05; continue; fi
     break

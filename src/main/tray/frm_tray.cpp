@@ -51,6 +51,7 @@ const QString kMouseHandlerNote = QStringLiteral("during Form_MouseMove, in frmL
 FrmTray::FrmTray(FrmMain& main, TrayServices services)
     : main_(main), services_(std::move(services)), onIcon_(trayIcon(true)), offIcon_(trayIcon(false)) {
     setObjectName(QStringLiteral("frmTray"));
+    connect(&main_, &FrmMain::settingsRead, this, &FrmTray::refreshToolTip);
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setWindowRole(QString::fromLatin1(kWindowRole));
     setWindowIcon(onIcon_);
@@ -94,14 +95,13 @@ void FrmTray::Load() {
         // The id of the (never mapped) X window; winId() creates it.
         WriteConfigValue(config::kAdvanced, config::kLastHwnd, QString::number(winId()).toStdU16String(),
                          main_.dataFolder() + "Config.ini");
-        const SettingsState& settings = main_.settings();
-        const std::u16string trigger = triggerText(settings.hookKeyText, settings.hookMouseText, settings.language);
-        const QString text = q(trayText(lblNotify_->text().toStdU16String(), trigger));
+        const QString text = currentTrayText();
         record_.icon = onIcon_;
         record_.toolTip = fit(text, kToolTipField);
         record_.balloonText = main_.backgroundStart() ? QString() : fit(text, kBalloonTextField);
         record_.balloonTitle = fit(QStringLiteral("Quorvane"), kBalloonTitleField);
         services_.iconHost->add(record_);
+        iconAdded_ = true;
         if (!main_.captureEnabled()) exchangeCaptions();
         hide();
     } catch (const Error& e) {
@@ -109,6 +109,22 @@ void FrmTray::Load() {
     } catch (const std::exception& e) {
         showAdvisory(err::InvalidCall, QString::fromUtf8(e.what()), QString());
     }
+}
+
+QString FrmTray::currentTrayText() const {
+    const SettingsState& settings = main_.settings();
+    const std::u16string trigger = triggerText(settings.hookKeyText, settings.hookMouseText, settings.language);
+    return q(trayText(lblNotify_->text().toStdU16String(), trigger));
+}
+
+void FrmTray::refreshToolTip() {
+    // A trigger or language changed in the Options dialog shows at once,
+    // not only after a restart; the start balloon is not shown again.
+    if (!iconAdded_ || unloading_) return;
+    record_.toolTip = fit(currentTrayText(), kToolTipField);
+    TrayNotification update = record_;
+    update.balloonText.clear();
+    services_.iconHost->modify(update);
 }
 
 void FrmTray::applyLanguagePack(const LanguagePack& pack) {

@@ -90,6 +90,10 @@ protected:
 private:
     void exchangeCaptions();
     void showCaptureState(bool enabled);
+    // The tray text for the current template, trigger and language.
+    QString currentTrayText() const;
+    // Rewrites the tooltip after the settings were read again (no balloon).
+    void refreshToolTip();
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);
     void open(const char16_t* address);
 
@@ -105,6 +109,7 @@ private:
     bool captionsExchanged_ = false;  // mnuDisable shows mnuEnable's caption
     bool togglingFromMenu_ = false;
     bool unloading_ = false;
+    bool iconAdded_ = false;
 };
 
 }  // namespace qv

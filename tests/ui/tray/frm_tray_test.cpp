@@ -55,6 +55,17 @@ TEST_F(FormsTest, TrayTextFillsTheTriggerIntoTheTemplate) {
     }
 }
 
+TEST_F(FormsTest, ANewTriggerShowsInTheTooltipAfterTheSettingsAreRead) {
+    pack("Test.lpk", trayPack("Hold XXX."));
+    FrmMain& f = load(configWith("Test", "Ctrl", "Right"));
+    records.clear();
+    config(configWith("Test", "Shift", "Left"));
+    f.ReadSettings();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(s(records.back().toolTip), "Hold (Shift + Left).");
+    EXPECT_TRUE(records.back().balloonText.isEmpty());  // no start balloon again
+}
+
 TEST_F(FormsTest, TrayTextIsCutToTheNotificationFields) {
     const std::string text130(130, 'a');
     pack("Test.lpk", trayPack(std::string(125, 'b') + "XXX"));  // 125 + "(Ctrl + Right)" = 139

@@ -121,9 +121,11 @@ void FrmMain::ReadSettings() {
         qv::ReadSettings(settings_, configFileReader(file));
     } catch (...) {
         applySettingsEffects();
+        emit settingsRead();
         throw;
     }
     applySettingsEffects();
+    emit settingsRead();
 }
 
 void FrmMain::applySettingsEffects() {

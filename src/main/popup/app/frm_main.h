@@ -107,6 +107,8 @@ public:
 
 signals:
     void captureToggled(bool enabled);
+    // After every ReadSettings, also one that stopped at an error.
+    void settingsRead();
 
 private:
     void applySettingsEffects();
