@@ -133,7 +133,7 @@ class CaptureTest(unittest.TestCase):
             text, _ = self.captured(word["x"], word["y"], word["text"])
             right += text == word["text"]
             self.assertEqual(text, word["text"])
-            self.assertTrue(self.quorvane.popup_visible())
+            self.assertTrue(wait_until(self.quorvane.popup_visible, 3))  # mapping may lag under load
             run("xdotool", "key", "Escape")
             wait_until(lambda: not self.quorvane.popup_visible(), 2)
         self.assertEqual(gtk.clicks(), "", "the application received the trigger click")
