@@ -41,15 +41,11 @@ void* loadLibrary(const std::string& path, std::string& error) {
     return handle;
 }
 
-}  // namespace
-
-extern "C" {
-
-QvResult QvRegisterClass(const QvGuid* clsid, const char* libraryPath) {
-    QvClearErrorInfo();
-    if (!clsid || !libraryPath || libraryPath[0] != '/') return kInvalidArgument;
+// Records (or, without a path, removes) a class's library in the
+// registration file; a failure is left in the error info.
+QvResult writeRegistration(const QvGuid& clsid, std::optional<std::string> libraryPath) {
     try {
-        updateRegistration(*clsid, std::string(libraryPath));
+        updateRegistration(clsid, std::move(libraryPath));
         return kOk;
     } catch (const qv::Error& e) {
         QvSetErrorInfo(e.number(), e.description().data(), static_cast<uint32_t>(e.description().size()));
@@ -59,18 +55,20 @@ QvResult QvRegisterClass(const QvGuid* clsid, const char* libraryPath) {
     }
 }
 
+}  // namespace
+
+extern "C" {
+
+QvResult QvRegisterClass(const QvGuid* clsid, const char* libraryPath) {
+    QvClearErrorInfo();
+    if (!clsid || !libraryPath || libraryPath[0] != '/') return kInvalidArgument;
+    return writeRegistration(*clsid, std::string(libraryPath));
+}
+
 QvResult QvUnregisterClass(const QvGuid* clsid) {
     QvClearErrorInfo();
     if (!clsid) return kInvalidArgument;
-    try {
-        updateRegistration(*clsid, std::nullopt);
-        return kOk;
-    } catch (const qv::Error& e) {
-        QvSetErrorInfo(e.number(), e.description().data(), static_cast<uint32_t>(e.description().size()));
-        return kCannotWriteRegistration;
-    } catch (const std::exception& e) {
-        return fail(kFail, kFail, e.what());
-    }
+    return writeRegistration(*clsid, std::nullopt);
 }
 
 char* QvRegisteredLibrary(const QvGuid* clsid) {
