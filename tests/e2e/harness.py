@@ -18,6 +18,16 @@ def run(*args, check=True, **kw):
     return subprocess.run(list(args), check=check, capture_output=True, text=True, **kw)
 
 
+def terminate(process, timeout=5):
+    """Ends a child process: asked to stop, killed when it does not."""
+    process.terminate()
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def wait_until(predicate, timeout=5.0, interval=0.05):
     """Polls until predicate() returns something true; returns it, or None."""
     end = time.monotonic() + timeout
@@ -469,12 +479,7 @@ class MenuWatcher:
         return None
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        terminate(self.process)
         self.process.stdout.close()
 
 

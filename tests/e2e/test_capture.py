@@ -65,11 +65,7 @@ class Target:
             return ""
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        harness.terminate(self.process)
 
 
 class CaptureTest(unittest.TestCase):
