@@ -8,6 +8,7 @@
 
 #include "casefold.h"
 #include "error.h"
+#include "error_report.h"
 #include "files.h"
 #include "text.h"
 
@@ -200,7 +201,12 @@ std::u16string readProfileString(const std::string& path, std::u16string_view se
                                  const CodePage& codePage) {
     try {
         return profileValue(decodeProfileText(readAllBytes(path), codePage), section, key);
+    } catch (const Error& e) {
+        // A missing file reads as empty values, as a missing key does.
+        if (e.number() != err::FileNotFound) logError("reading " + path, e);
+        return {};
     } catch (...) {
+        logException("reading " + path, std::current_exception());
         return {};
     }
 }
@@ -223,6 +229,7 @@ bool writeProfileString(const std::string& path, std::u16string_view section, st
         if (newBytes != oldBytes) writeFileAtomic(path, newBytes);  // an unchanged file is left alone
         return true;
     } catch (...) {
+        logException("writing " + path, std::current_exception());
         return false;
     }
 }

@@ -2,6 +2,8 @@
 // component to its caller intact.
 #include <string>
 
+#include <new>
+
 #include "component/abi.h"
 
 namespace {
@@ -23,7 +25,7 @@ void QvSetErrorInfo(int32_t number, const char16_t* description, uint32_t length
     tErrorInfo.number = number;
     try {
         tErrorInfo.description.assign(description ? description : u"", description ? length : 0);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         tErrorInfo.description.clear();  // out of memory: the number still crosses
     }
 }

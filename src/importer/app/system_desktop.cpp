@@ -5,7 +5,7 @@
 #include "importer/app/start_program.h"
 #include "importer/app/wait_for_exit.h"
 #include "importer/x11/close_tray_window.h"
-#include "main/popup/app/single_instance.h"
+#include "common/single_instance.h"
 
 namespace qv::importer {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "main/popup/app/single_instance.h"
+#include "common/single_instance.h"
 
 namespace qv::importer {
 

@@ -1,5 +1,7 @@
 #include "main/language/apply_language_pack.h"
 
+#include "common/error_report.h"
+
 namespace qv {
 
 namespace {
@@ -10,6 +12,7 @@ void skipOnError(Step&& step) noexcept {
         step();
     } catch (...) {
         // A step that fails is skipped; the next one runs.
+        logException("applying the language pack", std::current_exception());
     }
 }
 

@@ -11,10 +11,11 @@ namespace qv {
 
 struct CaptureRequest {
     WindowId Window = 0;
-    std::int32_t OptionA = 0;
-    std::int32_t OptionB = 0;
-    std::int32_t Flags = 0;  // bit 4: the text swept between the two points (gesture selection)
-    std::int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    std::int32_t X1 = 0, Y1 = 0;  // press point (screen pixels)
+    std::int32_t X2 = 0, Y2 = 0;  // release point
+    // Gesture selection: the text swept between the two points (or the
+    // application's selection when they coincide) instead of the word.
+    bool sweptText = false;
 };
 
 struct CaptureResult {
@@ -24,8 +25,16 @@ struct CaptureResult {
 class CaptureEngine {
 public:
     virtual ~CaptureEngine() = default;
-    // May raise qv::Error; the caller swallows it.
+    // May raise qv::Error; the caller logs it and shows nothing.
     virtual CaptureResult Capture(const CaptureRequest& request) = 0;
+};
+
+// Told of each trigger press at press time, before the release is reported
+// (the X11 engine grabs the screen there, before the application repaints).
+class PressObserver {
+public:
+    virtual ~PressObserver() = default;
+    virtual void notePress(WindowId window, int x, int y) = 0;
 };
 
 }  // namespace qv

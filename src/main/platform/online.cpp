@@ -1,5 +1,7 @@
 #include "main/platform/online.h"
 
+#include "common/error_report.h"
+
 #include <dbus/dbus.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -109,6 +111,7 @@ bool IsOnline() {
         return hasNonLoopbackInterfaceUp() &&
                hasDefaultRoute(readText("/proc/net/route"), readText("/proc/net/ipv6_route"));
     } catch (...) {
+        logException("asking for the network state", std::current_exception());
         return false;
     }
 }

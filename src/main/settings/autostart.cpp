@@ -1,5 +1,7 @@
 #include "main/settings/autostart.h"
 
+#include "common/error_report.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -141,6 +143,7 @@ bool SetRegistryValue(RegistryRoot, std::u16string_view keyPath, std::u16string_
         writeFileAtomic(path, autoStartEntryText(valueName, data));
         return true;
     } catch (...) {
+        logException("writing the autostart entry", std::current_exception());
         return false;
     }
 }
@@ -151,7 +154,9 @@ void DeleteRegistryValue(RegistryRoot, std::u16string_view keyPath, std::u16stri
         if (path.empty()) return;
         std::error_code ec;
         if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+        if (ec) logError("removing the autostart entry " + path, err::PathFileAccess, fromUtf8(ec.message()));
     } catch (...) {
+        logException("removing the autostart entry", std::current_exception());
     }
 }
 

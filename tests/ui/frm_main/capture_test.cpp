@@ -17,8 +17,7 @@ TEST_F(FrmMainTest, TriggerFillsTheRequestAndShowsThePopupBesideThePointer) {
     ASSERT_EQ(capture->requests.size(), 1u);
     const CaptureRequest& r = capture->requests[0];
     EXPECT_EQ(r.Window, 77u);
-    EXPECT_EQ(std::vector<int>({r.OptionA, r.OptionB, r.Flags, r.X1, r.Y1, r.X2, r.Y2}),
-              std::vector<int>({2, 2, 3, 100, 100, 104, 101}));
+    EXPECT_EQ(std::vector<int>({r.sweptText, r.X1, r.Y1, r.X2, r.Y2}), std::vector<int>({0, 100, 100, 104, 101}));
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().pos(), QPoint(140, 140));
     EXPECT_EQ(searchText(), "Book");  // as captured; the page shows it lower-cased
@@ -27,11 +26,11 @@ TEST_F(FrmMainTest, TriggerFillsTheRequestAndShowsThePopupBesideThePointer) {
     (void)f;
 }
 
-TEST_F(FrmMainTest, GestureSelectionAddsFlagFour) {
+TEST_F(FrmMainTest, GestureSelectionAsksForTheSweptText) {
     load(withSetting(kGoodConfig, "MouseSelection=0", "MouseSelection=1"));
     capture->word = u"book";
     monitor->trigger(1, 10, 10, 60, 10);
-    EXPECT_EQ(capture->requests.at(0).Flags, 7);
+    EXPECT_TRUE(capture->requests.at(0).sweptText);
 }
 
 TEST_F(FrmMainTest, FixedLocationUsesTheConfiguredAnchorWhereverThePointerIs) {

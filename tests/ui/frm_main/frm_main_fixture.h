@@ -15,7 +15,7 @@
 #include "main/platform/fake/fake_input_monitor.h"
 #include "main/platform/fake/fake_key_state.h"
 #include "main/platform/fake/fake_speech.h"
-#include "main/popup/app/frm_main.h"
+#include "main/app/frm_main.h"
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"
 #include "temp_dir.h"
@@ -76,24 +76,24 @@ protected:
     FrmMain& load(const std::string& configText = kGoodConfig) {
         if (!configText.empty()) config(configText);
         FrmMainServices s;
-        s.createVoice = [this] {
+        s.platform.createVoice = [this] {
             if (voiceFails) raise(err::SpeechUnavailable, u"No speech engine is installed.");
             auto v = std::make_unique<fake::FakeSpeech>();
             speech = v.get();
             return std::unique_ptr<Speech>(std::move(v));
         };
-        s.createMonitor = [this] {
+        s.platform.createMonitor = [this] {
             auto m = std::make_unique<fake::FakeInputMonitor>();
             monitor = m.get();
             return std::unique_ptr<InputMonitor>(std::move(m));
         };
-        s.createCaptureEngine = [this] {
+        s.platform.createCaptureEngine = [this] {
             auto c = std::make_unique<fake::FakeCaptureEngine>();
             capture = c.get();
             return std::unique_ptr<CaptureEngine>(std::move(c));
         };
-        s.keyState = keys;
-        s.desktop = desktop;
+        s.platform.keyState = keys;
+        s.platform.desktop = desktop;
         s.createCipher = plainCipher();
         s.messages = messages;
         s.createTray = [this](FrmMain&) {
@@ -101,7 +101,7 @@ protected:
             tray = t.get();
             return std::unique_ptr<TrayForm>(std::move(t));
         };
-        s.isOnline = [] { return false; };
+        s.platform.isOnline = [] { return false; };
         s.showOptions = [this] { log.push_back("options"); };
         s.showGlossaries = [this] { log.push_back("glossaries"); };
         s.printPage = [this] { log.push_back("print"); };

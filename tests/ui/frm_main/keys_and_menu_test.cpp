@@ -80,7 +80,7 @@ TEST_F(FrmMainTest, ContextMenuEntriesFollowTheCaptureFlag) {
     EXPECT_EQ(texts()[5], window().caption("lblEnable").toStdString());
     f.Browser_MenuAction(5);
     EXPECT_TRUE(f.captureEnabled());
-    EXPECT_EQ(monitor->calls.back(), "Start 2 2 -1");
+    EXPECT_EQ(monitor->calls.back(), "Start 2 2");
     EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), (std::vector<std::string>{"tray off", "tray on"}));
 }
 

@@ -7,7 +7,7 @@ TEST_F(FrmMainTest, LoadingSetsEverythingUpInOrderAndStaysHidden) {
     FrmMain& f = load();
     EXPECT_TRUE(messages->shown.empty()) << messages->shown.front();
     ASSERT_NE(monitor, nullptr);
-    EXPECT_EQ(monitor->calls, (std::vector<std::string>{"SettingB 1", "SettingA 255", "Stop", "Start 2 2 -1"}));
+    EXPECT_EQ(monitor->calls, (std::vector<std::string>{"Stop", "Start 2 2"}));
     EXPECT_TRUE(f.captureEnabled());
     EXPECT_EQ(log, std::vector<std::string>{"tray load"});
     EXPECT_EQ(f.glossaries().titles, (std::vector<std::u16string>{u"English-German", u"English-French"}));
@@ -63,7 +63,7 @@ TEST_F(FrmMainTest, MissingLanguagePackStopsBeforeTheTray) {
     load(c);
     EXPECT_EQ(messages->shown, std::vector<std::string>{"Quorvane|File not found Err No:53"});
     ASSERT_NE(monitor, nullptr);
-    EXPECT_EQ(monitor->calls, (std::vector<std::string>{"SettingB 1", "SettingA 255"}));
+    EXPECT_TRUE(monitor->calls.empty()) << "the monitor was started before the tray loaded";
     EXPECT_TRUE(log.empty());
 }
 

@@ -203,7 +203,7 @@ TEST_F(OptionsTest, ApplySavesEveryValueReadsThemAndRestartsTheMonitor) {
     EXPECT_TRUE(frm->settings().fixedLocation);
     EXPECT_EQ(frm->settings().anchorX, 610);
     EXPECT_EQ(frm->settings().voiceIndex, 0);
-    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 4 1 -1"}));
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 4 1"}));
     EXPECT_EQ(log.back(), "autostart off");
     EXPECT_TRUE(d.isVisible());  // Apply keeps the dialog open
     EXPECT_TRUE(messages->shown.empty());
@@ -310,7 +310,7 @@ TEST_F(OptionsTest, ASettingsReadThatFailsAfterTheSaveIsShownAndTheDialogStaysUs
     EXPECT_EQ(stored(u"VoiceSettings", u"Speed"), "abc");
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0], "Quorvane|Type mismatch Err No:13");
-    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2 -1"}));
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2"}));
     EXPECT_TRUE(d.isVisible());
     control<QLineEdit>("txtX")->setText("5");
     click("cmdCancel");

@@ -15,7 +15,7 @@
 
 #include "common/text.h"
 #include "frm_main_fixture.h"
-#include "main/tray/program_forms.h"
+#include "main/forms/program_forms.h"
 
 namespace qv::test {
 
@@ -99,19 +99,19 @@ protected:
         forms.reset();
         if (!configText.empty()) config(configText);
         FrmMainServices s;
-        s.createVoice = [] { return std::unique_ptr<Speech>(new fake::FakeSpeech()); };
-        s.createMonitor = [this] {
+        s.platform.createVoice = [] { return std::unique_ptr<Speech>(new fake::FakeSpeech()); };
+        s.platform.createMonitor = [this] {
             auto m = std::make_unique<fake::FakeInputMonitor>();
             monitor = m.get();
             return std::unique_ptr<InputMonitor>(std::move(m));
         };
-        s.createCaptureEngine = [] { return std::unique_ptr<CaptureEngine>(new fake::FakeCaptureEngine()); };
-        s.keyState = keys;
-        s.desktop = desktop;
+        s.platform.createCaptureEngine = [] { return std::unique_ptr<CaptureEngine>(new fake::FakeCaptureEngine()); };
+        s.platform.keyState = keys;
+        s.platform.desktop = desktop;
         s.createCipher = plainCipher();
         s.messages = messages;
         s.createTray = [this](FrmMain&) { return forms->createTray(); };
-        s.isOnline = [] { return false; };
+        s.platform.isOnline = [] { return false; };
         s.showOptions = [this] { forms->showOptions(); };
         s.showGlossaries = [this] { forms->showGlossaries(); };
         s.printPage = [] {};

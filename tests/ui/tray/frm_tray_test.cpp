@@ -145,7 +145,7 @@ TEST_F(FormsTest, CaptureToggleTwiceExchangesCaptionsAndIconsAndClearsTheBalloon
 
     tray().action("mnuDisable")->trigger();
     EXPECT_TRUE(f.captureEnabled());
-    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2 -1"}));
+    EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2"}));
     EXPECT_EQ(s(tray().action("mnuDisable")->text()), "Disable");
     EXPECT_EQ(s(mnuEnable->text()), "Enable");
     ASSERT_EQ(records.size(), 2u);
@@ -241,7 +241,7 @@ TEST_F(FormsTest, AnErrorWhileLoadingShowsTheAdvisoryBoxAndSkipsTheRest) {
     EXPECT_EQ(messages->shown[0], "Advisory|Error Code: 75\n\nPath/File access error");
     EXPECT_FALSE(ReadConfigValue(u"Advanced", u"LastHwnd", data.path() + "Config.ini").empty());
     ASSERT_NE(f.monitor(), nullptr);  // frmMain's own loading went on to start the monitor
-    EXPECT_EQ(monitor->calls.back(), "Start 2 2 -1");
+    EXPECT_EQ(monitor->calls.back(), "Start 2 2");
 }
 
 TEST_F(FormsTest, HelpAndDonateOpenTheirPagesWithTheDefaultHandler) {

@@ -18,9 +18,7 @@ constexpr WindowId kWindow = 0x400001;
 CaptureRequest request(int x1, int y1, int x2, int y2, int flags = 3, WindowId window = kWindow) {
     CaptureRequest r;
     r.Window = window;
-    r.OptionA = 2;
-    r.OptionB = 2;
-    r.Flags = flags;
+    r.sweptText = (flags & 4) != 0;  // the gesture-selection bit of the trigger flags
     r.X1 = x1, r.Y1 = y1, r.X2 = x2, r.Y2 = y2;
     return r;
 }

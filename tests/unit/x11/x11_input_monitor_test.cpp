@@ -23,21 +23,29 @@ struct Trigger {
 };
 
 // A monitor with its events recorded.
-struct RecordedMonitor {
+struct RecordedMonitor : TriggerListener {
     X11InputMonitor monitor;
     std::vector<Trigger> triggers;
     std::vector<std::string> order;  // "press" / "release"
-    std::vector<Trigger> presses;    // window, x1, y1 from onPress
+    std::vector<Trigger> presses;    // window, x1, y1 from the press observer
+
+    struct Presses : PressObserver {
+        RecordedMonitor* owner = nullptr;
+        void notePress(WindowId w, int x, int y) override {
+            owner->presses.push_back({w, x, y, 0, 0});
+            owner->order.push_back("press");
+        }
+    };
 
     RecordedMonitor() {
-        monitor.WEvent = [this](WindowId w, int x1, int y1, int x2, int y2) {
-            triggers.push_back({w, x1, y1, x2, y2});
-            order.push_back("release");
-        };
-        monitor.onPress = [this](WindowId w, int x, int y) {
-            presses.push_back({w, x, y, 0, 0});
-            order.push_back("press");
-        };
+        monitor.setListener(this);
+        auto observer = std::make_shared<Presses>();
+        observer->owner = this;
+        monitor.setPressObserver(observer);
+    }
+    void WEvent(WindowId w, int x1, int y1, int x2, int y2) override {
+        triggers.push_back({w, x1, y1, x2, y2});
+        order.push_back("release");
     }
     bool waitForTriggers(size_t count) { return waitUntil([&] { return triggers.size() >= count; }); }
 };
@@ -68,7 +76,7 @@ class TriggerTable : public InputMonitorTest, public ::testing::WithParamInterfa
 TEST_P(TriggerTable, FiresOnceAtReleaseWithWindowAndPointsAndConsumesTheClick) {
     const TriggerCase c = GetParam();
     RecordedMonitor m;
-    m.monitor.Start(c.modifier, c.button, -1);
+    m.monitor.Start(c.modifier, c.button);
     ASSERT_TRUE(run(click(inside.first, inside.second, c.xdoModifier, c.xButton)));
     ASSERT_TRUE(m.waitForTriggers(1));
     waitUntil([] { return false; }, 200);  // a second event would show up meanwhile
@@ -88,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable,
 
 TEST_F(InputMonitorTest, PlainClickReachesTheApplicationAndFiresNothing) {
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     ASSERT_TRUE(run(click(inside.first, inside.second, "", 3)));
     ASSERT_TRUE(waitUntil([&] { return window.buttonPresses() == 1; }));
     ASSERT_TRUE(run(click(inside.first, inside.second, "shift", 3)));
@@ -102,7 +110,7 @@ TEST_F(InputMonitorTest, PlainClickReachesTheApplicationAndFiresNothing) {
 
 TEST_F(InputMonitorTest, DragReportsThePressWindowAndBothPointsWithPressFirst) {
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     const auto from = window.rootPoint(20, 30);
     const int toX = 700, toY = 500;  // outside the window
     ASSERT_TRUE(run("xdotool mousemove " + std::to_string(from.first) + " " + std::to_string(from.second) +
@@ -123,7 +131,7 @@ TEST_F(InputMonitorTest, DragReportsThePressWindowAndBothPointsWithPressFirst) {
 
 TEST_F(InputMonitorTest, TriggerOverTheBareDesktopGivesNoWindow) {
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     ASSERT_TRUE(run(click(900, 600, "ctrl", 3)));
     ASSERT_TRUE(m.waitForTriggers(1));
     EXPECT_EQ(m.triggers[0].window, 0u);
@@ -136,7 +144,7 @@ class LockTable : public InputMonitorTest, public ::testing::WithParamInterface<
 TEST_P(LockTable, TriggerWorksWithLockOn) {
     const std::string lock = GetParam();
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     ASSERT_TRUE(run("xdotool key " + lock));
     ASSERT_TRUE(run(click(inside.first, inside.second, "ctrl", 3)));
     const bool fired = m.waitForTriggers(1);
@@ -150,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockTable, ::testing::Values("Caps_Lock", "Num_L
 
 TEST_F(InputMonitorTest, StoppedMonitorLetsTheClickThroughUntilStartedAgain) {
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     m.monitor.Stop();
     m.monitor.Stop();  // stopping a stopped monitor does nothing
     EXPECT_FALSE(m.monitor.running());
     ASSERT_TRUE(run(click(inside.first, inside.second, "ctrl", 3)));
     ASSERT_TRUE(waitUntil([&] { return window.buttonPresses() == 1; }));
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     ASSERT_TRUE(run(click(inside.first, inside.second, "ctrl", 3)));
     ASSERT_TRUE(m.waitForTriggers(1));
     EXPECT_EQ(m.triggers.size(), 1u) << "the click while stopped was reported";
@@ -165,7 +173,7 @@ TEST_F(InputMonitorTest, StoppedMonitorLetsTheClickThroughUntilStartedAgain) {
 
 TEST_F(InputMonitorTest, StopWhileTheTriggerIsHeldGivesThePointerBack) {
     RecordedMonitor m;
-    m.monitor.Start(2, 2, -1);
+    m.monitor.Start(2, 2);
     ASSERT_TRUE(run("xdotool mousemove " + std::to_string(inside.first) + " " + std::to_string(inside.second) +
                     " keydown ctrl mousedown 3"));
     ASSERT_TRUE(waitUntil([&] { return m.presses.size() == 1; }));
@@ -179,9 +187,9 @@ TEST_F(InputMonitorTest, StopWhileTheTriggerIsHeldGivesThePointerBack) {
 
 TEST_F(InputMonitorTest, SecondMonitorOnTheSameTriggerRaisesAndTheFirstKeepsIt) {
     RecordedMonitor first, second;
-    first.monitor.Start(2, 2, -1);
+    first.monitor.Start(2, 2);
     try {
-        second.monitor.Start(2, 2, -1);
+        second.monitor.Start(2, 2);
         FAIL() << "the second grab succeeded";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), err::PermissionDenied);
@@ -198,7 +206,7 @@ TEST_F(InputMonitorTest, SecondMonitorOnTheSameTriggerRaisesAndTheFirstKeepsIt) 
 
     // Free again once the first lets go.
     first.monitor.Stop();
-    second.monitor.Start(2, 2, -1);
+    second.monitor.Start(2, 2);
     ASSERT_TRUE(run(click(inside.first, inside.second, "ctrl", 3)));
     ASSERT_TRUE(second.waitForTriggers(1));
     EXPECT_EQ(first.triggers.size(), 1u);
@@ -210,29 +218,25 @@ TEST(InputMonitorCodes, CodesThatNameNoTriggerRaiseAndGrabNothing) {
     };
     for (Case c : {Case{0, 2}, Case{2, 0}, Case{8, 1}, Case{2, 3}}) {
         X11InputMonitor monitor;
-        EXPECT_THROW(monitor.Start(c.modifier, c.button, -1), Error) << c.modifier << " " << c.button;
+        EXPECT_THROW(monitor.Start(c.modifier, c.button), Error) << c.modifier << " " << c.button;
         EXPECT_FALSE(monitor.running());
     }
-}
-
-TEST(InputMonitorSettings, SettingsAreKeptAndStartWorksAfterThem) {
-    X11InputMonitor monitor;
-    monitor.setSettingB(1);
-    monitor.setSettingA(255);
-    EXPECT_EQ(monitor.settingA(), 255);
-    EXPECT_EQ(monitor.settingB(), 1);
-    monitor.Start(2, 2, -1);
-    EXPECT_TRUE(monitor.running());
 }
 
 TEST_F(InputMonitorTest, PlatformPassesPressesToTheListenerSetAfterTheMonitorWasMade) {
     X11Platform platform;
     std::unique_ptr<InputMonitor> monitor = platform.createMonitor();
-    std::vector<Trigger> presses;
-    int events = 0;
-    monitor->WEvent = [&](WindowId, int, int, int, int) { ++events; };
-    platform.setPressListener([&](WindowId w, int x, int y) { presses.push_back({w, x, y, 0, 0}); });
-    monitor->Start(2, 2, -1);
+    struct Recorder : TriggerListener, PressObserver {
+        std::vector<Trigger> presses;
+        int events = 0;
+        void WEvent(WindowId, int, int, int, int) override { ++events; }
+        void notePress(WindowId w, int x, int y) override { presses.push_back({w, x, y, 0, 0}); }
+    } recorder;
+    auto& presses = recorder.presses;
+    auto& events = recorder.events;
+    monitor->setListener(&recorder);
+    platform.connectPresses(&recorder);
+    monitor->Start(2, 2);
     ASSERT_TRUE(run(click(inside.first, inside.second, "ctrl", 3)));
     ASSERT_TRUE(waitUntil([&] { return events == 1; }));
     ASSERT_EQ(presses.size(), 1u);

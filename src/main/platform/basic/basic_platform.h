@@ -12,10 +12,8 @@ namespace qv {
 
 class IdleInputMonitor : public InputMonitor {
 public:
-    void Start(int, int, int) override {}
+    void Start(int, int) override {}
     void Stop() override {}
-    void setSettingA(int) override {}
-    void setSettingB(int) override {}
 };
 
 class EmptyCaptureEngine : public CaptureEngine {

@@ -11,13 +11,12 @@ namespace qv::fake {
 
 class FakeInputMonitor : public InputMonitor {
 public:
-    std::vector<std::string> calls;  // "Start 2 2 -1", "Stop", "SettingA 255", ...
+    std::vector<std::string> calls;  // "Start 2 2", "Stop"
     bool running = false;
     int failStartWith = 0;  // error number Start raises, 0 for none
 
-    void Start(int modifier, int button, int mode) override {
-        calls.push_back("Start " + std::to_string(modifier) + " " + std::to_string(button) + " " +
-                        std::to_string(mode));
+    void Start(int modifier, int button) override {
+        calls.push_back("Start " + std::to_string(modifier) + " " + std::to_string(button));
         if (failStartWith) raise(failStartWith, u"The trigger is already taken by another program.");
         running = true;
     }
@@ -25,12 +24,10 @@ public:
         calls.push_back("Stop");
         running = false;
     }
-    void setSettingA(int value) override { calls.push_back("SettingA " + std::to_string(value)); }
-    void setSettingB(int value) override { calls.push_back("SettingB " + std::to_string(value)); }
 
     // Fires the trigger event as the real monitor does at release.
     void trigger(WindowId window, int x1, int y1, int x2, int y2) {
-        if (WEvent) WEvent(window, x1, y1, x2, y2);
+        reportTrigger(window, x1, y1, x2, y2);
     }
 };
 

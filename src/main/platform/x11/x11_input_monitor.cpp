@@ -32,7 +32,7 @@ X11InputMonitor::~X11InputMonitor() {
     Stop();
 }
 
-void X11InputMonitor::Start(int modifier, int button, int) {
+void X11InputMonitor::Start(int modifier, int button) {
     Stop();
     const ModifierMasks masks = currentModifierMasks(display_);
     const unsigned modifiers = triggerModifierMask(modifier, masks);
@@ -108,7 +108,7 @@ void X11InputMonitor::handle(const XEvent& event) {
             pressWindow_ = clientWindowAt(display_, pressX_, pressY_);
             if (trap.sync() != Success) pressWindow_ = 0;
         }
-        if (onPress) onPress(pressWindow_, pressX_, pressY_);
+        if (pressObserver_) pressObserver_->notePress(pressWindow_, pressX_, pressY_);
         return;
     }
     case ButtonRelease: {
@@ -116,7 +116,7 @@ void X11InputMonitor::handle(const XEvent& event) {
         if (!pressed_ || release.button != button_) return;
         // The passive grab ends by itself once every button is up.
         pressed_ = false;
-        if (running() && WEvent) WEvent(pressWindow_, pressX_, pressY_, release.x_root, release.y_root);
+        if (running()) reportTrigger(pressWindow_, pressX_, pressY_, release.x_root, release.y_root);
         return;
     }
     case MappingNotify: {

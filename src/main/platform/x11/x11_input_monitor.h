@@ -2,7 +2,7 @@
 // window, so the trigger click comes to us and not to the application under
 // the pointer. The grab also covers Caps Lock and Num Lock being on.
 // Events are read on the thread that owns the object (a socket notifier on
-// the connection when an event loop runs there), so WEvent and onPress run
+// the connection when an event loop runs there), so the listener and the press observer run
 // on the user-interface thread.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/platform/capture_engine.h"
 #include "main/platform/input_monitor.h"
 #include "main/platform/x11/x11_display.h"
 
@@ -25,21 +26,16 @@ public:
     ~X11InputMonitor() override;
 
     // Grabs the trigger (modifier 1 Alt, 2 Ctrl, 4 Shift; button 1 left,
-    // 2 right; mode unused). Raises qv::Error naming the trigger when another
-    // program holds the same grab, or when the codes name no trigger.
-    void Start(int modifier, int button, int mode) override;
+    // 2 right). Raises qv::Error naming the trigger when another program
+    // holds the same grab, or when the codes name no trigger.
+    void Start(int modifier, int button) override;
     void Stop() override;
-    // Stored only: they steer nothing in this monitor.
-    void setSettingA(int value) override { settingA_ = value; }
-    void setSettingB(int value) override { settingB_ = value; }
-    int settingA() const noexcept { return settingA_; }
-    int settingB() const noexcept { return settingB_; }
 
     bool running() const noexcept { return !grabbedModifiers_.empty(); }
 
-    // Runs at the trigger's press, before the application under the pointer
+    // Told at the trigger's press, before the application under the pointer
     // can react: the client window under the press point and the point.
-    std::function<void(WindowId window, int x, int y)> onPress;
+    void setPressObserver(std::shared_ptr<PressObserver> observer) { pressObserver_ = std::move(observer); }
 
     // Handles every event that has arrived on the connection. The socket
     // notifier calls it; without an event loop, call it directly.
@@ -51,7 +47,7 @@ private:
 
     DisplayConnection display_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    int settingA_ = 0, settingB_ = 0;
+    std::shared_ptr<PressObserver> pressObserver_;
     unsigned button_ = 0;
     std::vector<unsigned> grabbedModifiers_;  // trigger modifiers with each lock variant
     bool pressed_ = false;                    // between the trigger's press and release

@@ -6,11 +6,21 @@
 
 namespace qv::x11 {
 
+// Shared by the platform and its monitors, so a monitor may outlive the platform.
+class X11Platform::PressRelay : public PressObserver {
+public:
+    PressObserver* target = nullptr;
+    void notePress(WindowId window, int x, int y) override {
+        if (target) target->notePress(window, x, y);
+    }
+};
+
+X11Platform::X11Platform() : relay_(std::make_shared<PressRelay>()) {}
+X11Platform::~X11Platform() = default;
+
 std::unique_ptr<InputMonitor> X11Platform::createMonitor() {
     auto monitor = std::make_unique<X11InputMonitor>();
-    monitor->onPress = [slot = listener_](WindowId window, int x, int y) {
-        if (*slot) (*slot)(window, x, y);
-    };
+    monitor->setPressObserver(relay_);
     return monitor;
 }
 
@@ -18,6 +28,6 @@ std::shared_ptr<KeyState> X11Platform::createKeyState() { return std::make_share
 
 std::shared_ptr<Desktop> X11Platform::createDesktop() { return std::make_shared<X11Desktop>(); }
 
-void X11Platform::setPressListener(PressListener listener) { *listener_ = std::move(listener); }
+void X11Platform::connectPresses(PressObserver* observer) { relay_->target = observer; }
 
 }  // namespace qv::x11

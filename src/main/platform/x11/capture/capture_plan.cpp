@@ -10,7 +10,7 @@ constexpr int kSweptMargin = 200;
 }
 
 CaptureKind planCapture(const CaptureRequest& request) {
-    if (!(request.Flags & kGestureSelectionFlag)) return CaptureKind::WordAtPoint;
+    if (!request.sweptText) return CaptureKind::WordAtPoint;
     bool moved = std::abs(request.X2 - request.X1) >= kSweepThreshold ||
                  std::abs(request.Y2 - request.Y1) >= kSweepThreshold;
     return moved ? CaptureKind::Swept : CaptureKind::Selection;

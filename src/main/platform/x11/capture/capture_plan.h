@@ -15,7 +15,6 @@ enum class CaptureKind {
     Swept,        // the text swept from the press point to the release point
 };
 
-inline constexpr std::int32_t kGestureSelectionFlag = 4;
 // Press and release closer than this (in either direction) count as one
 // point: a hand holding still moves the pointer a pixel or two.
 inline constexpr int kSweepThreshold = 4;

@@ -1,7 +1,7 @@
 // The capture engine for X11 desktops: reads the word under the pointer, or
 // the selected or swept text, from another application's window.
 //
-// Order of sources: with gesture selection (Flags & 4), the text swept from
+// Order of sources: with gesture selection (sweptText), the text swept from
 // the press to the release point, or when both are one point the
 // application's PRIMARY selection if that window's application owns it;
 // otherwise (and when those find nothing) the word at the press point through
@@ -26,7 +26,7 @@ class XPrimarySelection;
 class XScreenReader;
 }  // namespace capture
 
-class X11CaptureEngine : public CaptureEngine {
+class X11CaptureEngine : public CaptureEngine, public PressObserver {
 public:
     // Opens its own connection to the X server named by DISPLAY; raises
     // qv::Error when there is none. Loads the OCR model and connects to the
@@ -39,7 +39,7 @@ public:
     // Call at the trigger's press: keeps a picture of the strip around the
     // point before the application under it repaints (a menu or a hover
     // effect would hide the word); the capture for that press reads it.
-    void notePress(WindowId window, int x, int y);
+    void notePress(WindowId window, int x, int y) override;
 
     CaptureResult Capture(const CaptureRequest& request) override;
 

@@ -1,4 +1,4 @@
-#include "main/tray/frm_tray.h"
+#include "main/forms/frm_tray.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,19 +10,18 @@
 
 #include "common/error.h"
 #include "common/web_addresses.h"
+#include "common/error_report.h"
+#include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
-#include "main/popup/app/frm_main.h"
-#include "main/popup/window/popup_window.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
-#include "main/tray/tray_icons.h"
-#include "main/tray/tray_text.h"
+#include "main/forms/tray_icons.h"
+#include "main/forms/tray_text.h"
 
 namespace qv {
 
 namespace {
 
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 QString fit(const QString& text, std::size_t field) { return q(fitField(text.toStdU16String(), field)); }
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
@@ -48,10 +47,9 @@ const QString kMouseHandlerNote = QStringLiteral("during Form_MouseMove, in frmL
 
 }  // namespace
 
-FrmTray::FrmTray(FrmMain& main, TrayServices services)
+FrmTray::FrmTray(ProgramHost& main, TrayServices services)
     : main_(main), services_(std::move(services)), onIcon_(trayIcon(true)), offIcon_(trayIcon(false)) {
     setObjectName(QStringLiteral("frmTray"));
-    connect(&main_, &FrmMain::settingsRead, this, &FrmTray::refreshToolTip);
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setWindowRole(QString::fromLatin1(kWindowRole));
     setWindowIcon(onIcon_);
@@ -137,12 +135,7 @@ void FrmTray::RemoveIcon() { services_.iconHost->remove(); }
 void FrmTray::Form_MouseMove(int message) {
     try {
         if (message == tray_message::LeftButtonDoubleClick) {
-            PopupWindow& popup = main_.window();
-            popup.show();
-            main_.ShowPopupAt(main_.settings().anchorX, main_.settings().anchorY);
-            QCoreApplication::processEvents();
-            popup.activateWindow();
-            popup.searchBox()->setFocus(Qt::OtherFocusReason);
+            main_.openPopupForTyping();
         } else if (message == tray_message::RightButtonUp) {
             activateWindow();
             mnuTray_->popup(QCursor::pos());
@@ -208,13 +201,16 @@ void FrmTray::captureStateChanged(bool enabled) {
 }
 
 void FrmTray::mnuExit_Click() {
+    // The program ends whatever fails on the way; failures are logged.
     try {
-        if (InputMonitor* monitor = main_.monitor()) monitor->Stop();
+        main_.stopMonitor();
     } catch (...) {
+        logException("Exit: stopping the trigger", std::current_exception());
     }
     try {
         Unload();
     } catch (...) {
+        logException("Exit", std::current_exception());
     }
 }
 
@@ -240,8 +236,8 @@ void FrmTray::changeEvent(QEvent* event) {
 }
 
 void FrmTray::showAdvisory(std::int32_t number, const QString& description, const QString& where) {
-    QString text = QStringLiteral("Error Code: ") + QString::number(number) + QStringLiteral("\n\n") + description;
-    if (!where.isEmpty()) text += QStringLiteral("\n\n") + where;
+    logError("tray", number, u(description));
+    const QString text = q(advisoryText(number, u(description), u(where)));
     if (services_.messages) services_.messages->show(MessageBoxes::Icon::Information, QStringLiteral("Advisory"), text);
 }
 

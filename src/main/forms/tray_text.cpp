@@ -1,4 +1,4 @@
-#include "main/tray/tray_text.h"
+#include "main/forms/tray_text.h"
 
 namespace qv {
 

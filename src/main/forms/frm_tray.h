@@ -12,9 +12,10 @@
 #include <memory>
 
 #include "main/language/language_pack.h"
-#include "main/popup/app/message_boxes.h"
-#include "main/popup/app/tray_form.h"
-#include "main/tray/tray_icon_host.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_host.h"
+#include "main/forms/tray_form.h"
+#include "main/forms/tray_icon_host.h"
 
 class QAction;
 class QLabel;
@@ -22,7 +23,6 @@ class QMenu;
 
 namespace qv {
 
-class FrmMain;
 
 // What the tray form gets from outside.
 struct TrayServices {
@@ -42,7 +42,7 @@ public:
     static constexpr char kWindowTitle[] = "Quorvane tray";
     static constexpr char kWindowRole[] = "quorvane-tray";
 
-    FrmTray(FrmMain& main, TrayServices services);
+    FrmTray(ProgramHost& main, TrayServices services);
     ~FrmTray() override;  // removes the icon once more
 
     // Form_Load: applies the language pack, records LastHwnd, adds the icon
@@ -54,6 +54,8 @@ public:
     // The capture flag changed elsewhere (the pop-up's menu): the item's
     // caption and the icon follow it.
     void captureStateChanged(bool enabled) override;
+    // The tooltip names the trigger read last.
+    void settingsRead() override { refreshToolTip(); }
 
     // The icon's mouse messages: 0x203 (double click) shows the pop-up at the
     // fixed anchor with the focus in its search box; 0x205 (right button)
@@ -97,7 +99,7 @@ private:
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);
     void open(const char16_t* address);
 
-    FrmMain& main_;
+    ProgramHost& main_;
     TrayServices services_;
     TrayNotification record_;
     QIcon onIcon_;

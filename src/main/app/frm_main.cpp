@@ -1,4 +1,4 @@
-#include "main/popup/app/frm_main.h"
+#include "main/app/frm_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,12 +8,14 @@
 #include <cstdio>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/text.h"
 #include "main/glossary/language_code.h"
 #include "main/glossary/result_page.h"
 #include "main/glossary/show_translation.h"
 #include "main/glossary/title_bar_text.h"
 #include "main/language/languages_folder.h"
+#include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
 #include "main/popup/logic/key_resize.h"
 #include "main/popup/logic/placement.h"
@@ -32,13 +34,6 @@ constexpr int kKeyStrokeIntervalMs = 50;
 constexpr int kPositionIntervalMs = 10;
 constexpr int kFarAwayTwips = -50000;
 constexpr int kUnloadAttempts = 3;
-constexpr int kCaptureOptionA = 2;
-constexpr int kCaptureOptionB = 2;
-constexpr int kCaptureFlags = 1 + 2;
-constexpr int kGestureSelectionFlag = 4;
-
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-std::u16string u(const QString& s) { return s.toStdU16String(); }
 
 // The result view and search box of the pop-up, as the translation sees them.
 class PopupResultView : public ResultView {
@@ -57,10 +52,6 @@ public:
 private:
     PopupWindow& window_;
 };
-
-QString loadErrorText(const Error& e) {
-    return q(e.description()) + QStringLiteral(" Err No:") + QString::number(e.number());
-}
 
 }  // namespace
 
@@ -86,17 +77,15 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::Load() {
     try {
-        voice_ = services_.createVoice();
+        voice_ = services_.platform.createVoice();
         dataFolder_ = services_.dataFolder;
         languageCode_ = GetSystemLanguageCode();
         ReadSettings();
         speakFlags_ = kSpeakFlags;
-        monitor_ = services_.createMonitor();
-        monitor_->WEvent = [this](WindowId w, int x1, int y1, int x2, int y2) { monitor_WEvent(w, x1, y1, x2, y2); };
-        captureEngine_ = services_.createCaptureEngine();
+        monitor_ = services_.platform.createMonitor();
+        monitor_->setListener(this);
+        captureEngine_ = services_.platform.createCaptureEngine();
         captureEnabled_ = true;
-        monitor_->setSettingB(1);
-        monitor_->setSettingA(255);
         languagePack_.LoadLanguagePack(
             LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
         SetLanguageInForm(languagePack_, *window_);
@@ -107,12 +96,15 @@ void FrmMain::Load() {
         window_->browser()->setHtmlDocument(q(page::emptyPage()));
         for (const char* name : {"imgVoice", "ImgGoogle"})
             if (auto* button = window_->findChild<QWidget*>(name)) button->setCursor(Qt::PointingHandCursor);
-    } catch (const Error& e) {
-        services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), loadErrorText(e));
-    } catch (const std::exception& e) {
-        services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"),
-                                 QString::fromUtf8(e.what()) + QStringLiteral(" Err No:") + QString::number(51));
+    } catch (...) {
+        const Error error = asError(std::current_exception());
+        logError("loading", error);
+        showError(error);
     }
+}
+
+void FrmMain::showError(const Error& error) {
+    services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
 }
 
 void FrmMain::ReadSettings() {
@@ -121,10 +113,15 @@ void FrmMain::ReadSettings() {
         qv::ReadSettings(settings_, configFileReader(file));
     } catch (...) {
         applySettingsEffects();
-        emit settingsRead();
+        announceSettingsRead();
         throw;
     }
     applySettingsEffects();
+    announceSettingsRead();
+}
+
+void FrmMain::announceSettingsRead() {
+    if (tray_) tray_->settingsRead();
     emit settingsRead();
 }
 
@@ -138,8 +135,9 @@ void FrmMain::applySettingsEffects() {
 }
 
 void FrmMain::RestartMonitor() {
+    if (!monitor_) return;
     monitor_->Stop();
-    monitor_->Start(settings_.hookKey, settings_.hookMouse, -1);
+    monitor_->Start(settings_.hookKey, settings_.hookMouse);
 }
 
 void FrmMain::LoadGlossaries() { qv::LoadGlossaries(glossaries_, dataFolder_, services_.createCipher); }
@@ -148,12 +146,22 @@ void FrmMain::ReloadLanguagePack() {
     languagePack_.LoadLanguagePack(LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
 }
 
+void FrmMain::applyLanguageToPopup() { SetLanguageInForm(languagePack_, *window_); }
+
+void FrmMain::hidePopup() { window_->hide(); }
+
+void FrmMain::openPopupForTyping() {
+    window_->show();
+    ShowPopupAt(settings_.anchorX, settings_.anchorY);
+    QCoreApplication::processEvents();
+    window_->activateWindow();
+    window_->searchBox()->setFocus(Qt::ShortcutFocusReason);
+}
+
 void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
     CaptureRequest request;
     request.Window = window;
-    request.OptionA = kCaptureOptionA;
-    request.OptionB = kCaptureOptionB;
-    request.Flags = kCaptureFlags + (settings_.mouseSelection == 1 ? kGestureSelectionFlag : 0);
+    request.sweptText = settings_.mouseSelection == 1;
     request.X1 = x1;
     request.Y1 = y1;
     request.X2 = x2;
@@ -166,8 +174,8 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
         if (!captureEngine_) return;
         const std::u16string word = captureEngine_->Capture(request).Word;
         if (settings_.titleBarMode) {
-            const WindowId foreground = services_.desktop->foregroundWindow();
-            services_.desktop->setWindowTitle(
+            const WindowId foreground = services_.platform.desktop->foregroundWindow();
+            services_.platform.desktop->setWindowTitle(
                 foreground, GetTitleBarTranslation(word, glossaries_, u(labelCaption("lblNoResult"))));
             return;
         }
@@ -186,11 +194,12 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
             std::fprintf(stderr, "quorvane: capture %s %.1f ms\n", toUtf8(word).c_str(), elapsed.nsecsElapsed() / 1e6);
     } catch (...) {
         // A failed capture shows nothing; a placement already done stays.
+        logException("capture", std::current_exception());
     }
 }
 
 void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
-    const ScreenSize screen = services_.desktop->primaryScreenSize();
+    const ScreenSize screen = services_.platform.desktop->primaryScreenSize();
     const double width = window_->widthTwips() / window_->twipsPerPixelX();
     const double height = window_->heightTwips() / window_->twipsPerPixelY();
     const ScreenPoint topLeft = popupPosition(anchorX, anchorY, width, height, screen);
@@ -202,43 +211,43 @@ void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
 
 void FrmMain::ShowTranslation(std::u16string word, bool fromSearchBox) {
     PopupResultView view(*window_);
-    PageEnvironment environment{services_.isOnline, [this] { return languageCode_; }};
+    PageEnvironment environment{services_.platform.isOnline, [this] { return languageCode_; }};
     qv::ShowTranslation(word, fromSearchBox, glossaries_, view, environment);
 }
 
 void FrmMain::txtSearch_Enter(const QString& text) { ShowTranslation(u(text), true); }
 
+void FrmMain::keyStep(const char* what, const std::function<void()>& step) {
+    // Each key is handled on its own: one failing key never stops the others.
+    try {
+        step();
+    } catch (...) {
+        logException(what, std::current_exception());
+    }
+}
+
 void FrmMain::KeyStrokeTimer_Timer() {
-    KeyState& keys = *services_.keyState;
-    try {
+    KeyState& keys = *services_.platform.keyState;
+    keyStep("F12 key", [&] {
         if (window_->isVisible() && keys.pressed(vk::F12)) speak(false);
-    } catch (...) {
-    }
-    try {
-        if (keys.pressed(vk::F10)) {
-            window_->show();
-            ShowPopupAt(settings_.anchorX, settings_.anchorY);
-            QCoreApplication::processEvents();
-            window_->activateWindow();
-            window_->searchBox()->setFocus(Qt::ShortcutFocusReason);
-        }
-    } catch (...) {
-    }
-    try {
+    });
+    keyStep("F10 key", [&] {
+        if (keys.pressed(vk::F10)) openPopupForTyping();
+    });
+    keyStep("Esc key", [&] {
         if (keys.pressed(vk::Escape)) window_->hide();
-    } catch (...) {
-    }
-    try {
+    });
+    keyStep("resize keys", [&] {
         if (window_->isVisible() && keys.pressed(vk::Control)) {
             TwipsSize size{static_cast<double>(window_->widthTwips()), static_cast<double>(window_->heightTwips())};
             if (keys.pressed(vk::Add))
-                size = grownByKey(size, window_->twipsPerPixelX(), services_.desktop->primaryScreenSize().width);
+                size = grownByKey(size, window_->twipsPerPixelX(),
+                                  services_.platform.desktop->primaryScreenSize().width);
             if (keys.pressed(vk::Subtract)) size = shrunkByKey(size);
             if (size.width != window_->widthTwips() || size.height != window_->heightTwips())
                 window_->setSizeTwips(static_cast<int>(size.width), static_cast<int>(size.height));
         }
-    } catch (...) {
-    }
+    });
 }
 
 void FrmMain::PositionTimer_Timer() {
@@ -246,7 +255,7 @@ void FrmMain::PositionTimer_Timer() {
     const double px = window_->twipsPerPixelX(), py = window_->twipsPerPixelY();
     const PixelRect popup{window_->leftTwips() / px, window_->topTwips() / py, window_->widthTwips() / px,
                           window_->heightTwips() / py};
-    const bool far = pointerFarFrom(popup, services_.desktop->pointerPosition());
+    const bool far = pointerFarFrom(popup, services_.platform.desktop->pointerPosition());
     if (far && !window_->moveInProgress()) {
         if (window_->isVisible()) window_->hide();
         window_->moveTwips(kFarAwayTwips, kFarAwayTwips);
@@ -301,15 +310,24 @@ void FrmMain::Browser_MenuAction(int index) {
 }
 
 void FrmMain::setCaptureEnabled(bool enabled) {
+    if (!monitor_) return;
     try {
-        if (!monitor_) return;
-        if (enabled) monitor_->Start(settings_.hookKey, settings_.hookMouse, -1);
+        if (enabled) monitor_->Start(settings_.hookKey, settings_.hookMouse);
         else monitor_->Stop();
-        captureEnabled_ = enabled;
-        if (tray_) tray_->captureStateChanged(enabled);
-        emit captureToggled(enabled);
     } catch (...) {
+        // Typically the trigger held by another program: capture stays as it was.
+        const Error error = asError(std::current_exception());
+        logError(enabled ? "switching capture on" : "switching capture off", error);
+        showError(error);
+        return;
     }
+    captureEnabled_ = enabled;
+    if (tray_) tray_->captureStateChanged(enabled);
+    emit captureToggled(enabled);
+}
+
+void FrmMain::stopMonitor() {
+    if (monitor_) monitor_->Stop();
 }
 
 QString FrmMain::labelCaption(const char* name) const { return window_->caption(name); }
@@ -321,10 +339,11 @@ void FrmMain::runUnloadStep(const std::function<void()>& step) {
         try {
             step();
             return;
-        } catch (const Error& e) {
+        } catch (...) {
+            const Error error = asError(std::current_exception());
+            logError("ending the program", error);
             services_.messages->show(MessageBoxes::Icon::Information, QStringLiteral("Advisory"),
-                                     QStringLiteral("Error Code: ") + QString::number(e.number()) +
-                                         QStringLiteral("\n\n") + q(e.description()));
+                                     q(advisoryText(error.number(), error.description())));
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "main/tray/tray_icon_host.h"
+#include "main/forms/tray_icon_host.h"
 
 namespace qv {
 

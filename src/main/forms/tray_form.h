@@ -12,6 +12,8 @@ public:
     virtual void RemoveIcon() = 0;
     // The caption and icon of the capture toggle follow the capture flag.
     virtual void captureStateChanged(bool enabled) = 0;
+    // Config.ini was read again: texts that name the settings follow them.
+    virtual void settingsRead() {}
 };
 
 }  // namespace qv

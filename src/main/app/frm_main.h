@@ -10,16 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "common/error.h"
 #include "main/glossary/glossary_set.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/language/language_pack.h"
-#include "main/platform/capture_engine.h"
-#include "main/platform/desktop.h"
-#include "main/platform/input_monitor.h"
-#include "main/platform/key_state.h"
-#include "main/platform/speech.h"
-#include "main/popup/app/message_boxes.h"
-#include "main/popup/app/tray_form.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_host.h"
+#include "main/forms/tray_form.h"
+#include "main/platform/platform.h"
 #include "main/settings/settings_state.h"
 
 namespace qv {
@@ -30,15 +28,10 @@ class FrmMain;
 // Everything frmMain gets from outside: the platform, the program's folders
 // and the other forms.
 struct FrmMainServices {
-    std::function<std::unique_ptr<Speech>()> createVoice;
-    std::function<std::unique_ptr<InputMonitor>()> createMonitor;
-    std::function<std::unique_ptr<CaptureEngine>()> createCaptureEngine;
-    std::shared_ptr<KeyState> keyState;
-    std::shared_ptr<Desktop> desktop;
+    Platform platform;
     DeciphererFactory createCipher;
     std::shared_ptr<MessageBoxes> messages;
     std::function<std::unique_ptr<TrayForm>(FrmMain&)> createTray;
-    std::function<bool()> isOnline;
     std::function<void()> showOptions;
     std::function<void()> showGlossaries;
     std::function<void()> printPage;          // prints the result page with a print dialog
@@ -48,7 +41,7 @@ struct FrmMainServices {
     bool backgroundStart = false;
 };
 
-class FrmMain : public QObject {
+class FrmMain : public QObject, public ProgramHost, public TriggerListener {
     Q_OBJECT
 
 public:
@@ -59,13 +52,15 @@ public:
     // titled "Quorvane" and skips the rest. The window stays hidden.
     void Load();
     // Unloads: stops the monitor, removes the tray icon, ends the program.
-    void Unload();
+    void Unload() override;
 
-    void ReadSettings();
-    void RestartMonitor();
+    void ReadSettings() override;
+    // Starts watching the trigger again (nothing when loading made no monitor).
+    void RestartMonitor() override;
 
     // Handlers.
     void monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2);
+    void WEvent(WindowId window, int x1, int y1, int x2, int y2) override { monitor_WEvent(window, x1, y1, x2, y2); }
     void KeyStrokeTimer_Timer();
     void PositionTimer_Timer();
     void txtSearch_Enter(const QString& text);
@@ -77,33 +72,45 @@ public:
     // Places the pop-up beside the anchor (pixels), topmost, and shows it.
     void ShowPopupAt(int anchorX, int anchorY);
     void ShowTranslation(std::u16string word, bool fromSearchBox);
-    // Turns capture off (stopping the monitor) or on (starting it).
-    void setCaptureEnabled(bool enabled);
+    // Turns capture off (stopping the monitor) or on (starting it). A trigger
+    // that cannot be watched is logged and shown, and capture stays as it was.
+    void setCaptureEnabled(bool enabled) override;
+    void stopMonitor() override;
 
     // Loads the glossaries again (after the glossary manager changed the map).
-    void LoadGlossaries();
+    void LoadGlossaries() override;
 
     // Sets the current interface language name (the Options dialog's
     // language list does so at once, before its settings are saved).
-    void setLanguageName(std::u16string name) { settings_.language = std::move(name); }
+    void setLanguageName(std::u16string name) override { settings_.language = std::move(name); }
     // Loads the pack of the current interface language into the program's
     // language pack, replacing it; raises qv::Error when the file cannot be
     // read. Applying it to the forms is the caller's part.
-    void ReloadLanguagePack();
+    void ReloadLanguagePack() override;
+    void applyLanguageToPopup() override;
+    // F10 and the tray's double click: the pop-up at the fixed anchor with
+    // the focus in its search box.
+    void openPopupForTyping() override;
+    void hidePopup() override;
 
     PopupWindow& window() { return *window_; }
-    const SettingsState& settings() const { return settings_; }
-    bool captureEnabled() const { return captureEnabled_; }
-    bool backgroundStart() const { return services_.backgroundStart; }
-    const GlossarySet& glossaries() const { return glossaries_; }
-    const LanguagePack& languagePack() const { return languagePack_; }
+    const FrmMainServices& services() const { return services_; }
+    // The data folder Load will use.
+    const std::string& dataFolderToLoad() const { return services_.dataFolder; }
+    const SettingsState& settings() const override { return settings_; }
+    bool captureEnabled() const override { return captureEnabled_; }
+    bool backgroundStart() const override { return services_.backgroundStart; }
+    const GlossarySet& glossaries() const override { return glossaries_; }
+    const LanguagePack& languagePack() const override { return languagePack_; }
     InputMonitor* monitor() { return monitor_.get(); }
     Speech* voice() { return voice_.get(); }
     TrayForm* tray() { return tray_.get(); }
     bool positionTimerActive() const { return positionTimer_.isActive(); }
-    const std::string& dataFolder() const { return dataFolder_; }
+    const std::string& dataFolder() const override { return dataFolder_; }
     const std::u16string& languageCode() const { return languageCode_; }
-    const std::u16string& programFolder() const { return services_.programFolder; }
+    const std::u16string& programFolder() const override { return services_.programFolder; }
+    // Shows an error where the user acted: "<description> Err No:<number>".
+    void showError(const Error& error);
 
 signals:
     void captureToggled(bool enabled);
@@ -112,8 +119,10 @@ signals:
 
 private:
     void applySettingsEffects();
+    void announceSettingsRead();
     void speak(bool fromButton);
     void runUnloadStep(const std::function<void()>& step);
+    void keyStep(const char* what, const std::function<void()>& step);
     QString labelCaption(const char* name) const;
 
     FrmMainServices services_;

@@ -1,4 +1,4 @@
-#include "main/tray/frm_glossary.h"
+#include "main/forms/frm_glossary.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "common/web_addresses.h"
+#include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
-#include "main/popup/app/frm_main.h"
 
 namespace qv {
 
@@ -33,7 +34,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-FrmGlossary::FrmGlossary(FrmMain& main, GlossaryManagerServices services, QWidget* parent)
+FrmGlossary::FrmGlossary(ProgramHost& main, GlossaryManagerServices services, QWidget* parent)
     : QDialog(parent), main_(main), services_(std::move(services)) {
     setObjectName(QStringLiteral("frmGlossary"));
     setWindowTitle(QStringLiteral("Glossaries..."));
@@ -141,12 +142,12 @@ void FrmGlossary::cmdApply_Click() {
         if (!fileExists(path)) qv::raise(err::FileNotFound);
         writeFileAtomic(path, toUtf8(map.toStdU16String()));
     } catch (const Error& e) {
+        logError("saving the glossary order to " + path, e);
         if (services_.messages)
             services_.messages->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"),
                                      QStringLiteral("The glossary order could not be saved to ") +
                                          QString::fromStdString(path) + QStringLiteral(".\n\n") +
-                                         QString::fromStdU16String(e.description()) + QStringLiteral(" Err No:") +
-                                         QString::number(e.number()));
+                                         QString::fromStdU16String(errNoText(e)));
         return;
     }
     cmdApply_->setEnabled(false);
@@ -154,6 +155,10 @@ void FrmGlossary::cmdApply_Click() {
         main_.LoadGlossaries();
     } catch (...) {
         // The set keeps what loaded; the dialog's rows stay as they are.
+        const Error error = asError(std::current_exception());
+        logError("loading the glossaries", error);
+        if (services_.messages)
+            services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
     }
 }
 

@@ -10,15 +10,15 @@
 #include <memory>
 
 #include "main/platform/speech.h"
-#include "main/popup/app/message_boxes.h"
-#include "main/popup/app/tray_form.h"
-#include "main/settings/options/frm_settings.h"
-#include "main/tray/frm_glossary.h"
-#include "main/tray/frm_tray.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_host.h"
+#include "main/forms/tray_form.h"
+#include "main/forms/frm_settings.h"
+#include "main/forms/frm_glossary.h"
+#include "main/forms/frm_tray.h"
 
 namespace qv {
 
-class FrmMain;
 
 struct ProgramFormsServices {
     std::shared_ptr<MessageBoxes> messages;
@@ -31,7 +31,7 @@ struct ProgramFormsServices {
 
 class ProgramForms {
 public:
-    ProgramForms(FrmMain& main, ProgramFormsServices services);
+    ProgramForms(ProgramHost& main, ProgramFormsServices services);
     ~ProgramForms();
 
     // For FrmMainServices::createTray: the tray form, wired to these dialogs.
@@ -53,7 +53,7 @@ public:
     FrmGlossary* glossaryManager() const { return glossary_; }
 
 private:
-    FrmMain& main_;
+    ProgramHost& main_;
     ProgramFormsServices services_;
     QPointer<FrmTray> tray_;
     QPointer<FrmSettings> options_;

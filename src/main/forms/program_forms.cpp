@@ -1,8 +1,7 @@
-#include "main/tray/program_forms.h"
+#include "main/forms/program_forms.h"
 
 #include <QDesktopServices>
 
-#include "main/popup/app/frm_main.h"
 #include "main/settings/autostart.h"
 
 namespace qv {
@@ -17,7 +16,7 @@ void bringToFront(QWidget* form) {
 
 }  // namespace
 
-ProgramForms::ProgramForms(FrmMain& main, ProgramFormsServices services)
+ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
     : main_(main), services_(std::move(services)) {
     if (!services_.openUrl) services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.createIconHost)

@@ -1,4 +1,4 @@
-#include "main/popup/app/message_boxes.h"
+#include "main/forms/message_boxes.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "main/popup/app/first_start.h"
+#include "main/app/first_start.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "main/settings/options/frm_settings.h"
+#include "main/forms/frm_settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,12 +11,13 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "main/language/languages_folder.h"
+#include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
-#include "main/popup/app/frm_main.h"
 #include "main/popup/layout/twips_geometry.h"
-#include "main/popup/window/popup_window.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
 
@@ -27,10 +28,6 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 const QColor kBackground(0xEC, 0xE9, 0xD8);
 const QColor kDimmedLabel(0xAC, 0xA8, 0x99);
-
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString q(const char16_t* s) { return QString::fromUtf16(s); }
-std::u16string u(const QString& s) { return s.toStdU16String(); }
 
 // A stored switch: a whole number 0 or 1 (a fraction rounded, halves to
 // even); nothing for any other text.
@@ -72,7 +69,7 @@ QString languageListEntry(const QString& fileName) {
     return fileName.left(1).toUpper() + rest;
 }
 
-FrmSettings::FrmSettings(FrmMain& main, OptionsServices services, QWidget* parent)
+FrmSettings::FrmSettings(ProgramHost& main, OptionsServices services, QWidget* parent)
     : QDialog(parent), main_(main), services_(std::move(services)) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Options"));
@@ -203,6 +200,7 @@ void FrmSettings::fillVoiceList() {
             for (const VoiceInfo& voice : voice_->voices()) cmbEngineList_->addItem(q(voice.description));
     } catch (...) {
         // No speech service: the list stays empty.
+        logException("listing the voices", std::current_exception());
     }
     const int index = main_.settings().voiceIndex;
     cmbEngineList_->setCurrentIndex(index >= 0 && index < cmbEngineList_->count() ? index : -1);
@@ -240,21 +238,31 @@ void FrmSettings::SaveSettings() {
         {config::kVoiceSettings, {config::kSpeedWritten, u(QString::number(sldSpeed_->value()))}},
         {config::kVoiceSettings, {config::kEngine, u(QString::number(cmbEngineList_->currentIndex()))}},
     };
+    std::optional<Error> failedWrite;
     for (const auto& [section, entry] : values) {
         try {
             WriteConfigValue(section, entry.first, entry.second, file);  // a failed write is skipped
         } catch (...) {
+            failedWrite = asError(std::current_exception());
+            logError("saving " + toUtf8(std::u16string(entry.first)) + " to " + file, *failedWrite);
         }
     }
-    if (chkTitleBarMode_->isChecked()) main_.window().hide();
+    if (failedWrite) showError(*failedWrite);
+    if (chkTitleBarMode_->isChecked()) main_.hidePopup();
     try {
         main_.ReloadLanguagePack();
         SetLanguageInForm(main_.languagePack(), *this);
-        SetLanguageInForm(main_.languagePack(), main_.window());
+        main_.applyLanguageToPopup();
         if (services_.applyLanguageToTray) services_.applyLanguageToTray(main_.languagePack());
     } catch (...) {
         // A pack that cannot be loaded leaves the forms' texts as they are.
+        logException("loading the language pack", std::current_exception());
     }
+}
+
+void FrmSettings::showError(const Error& error) {
+    if (services_.messages)
+        services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
 }
 
 void FrmSettings::apply() {
@@ -262,16 +270,14 @@ void FrmSettings::apply() {
     try {
         main_.ReadSettings();
     } catch (const Error& e) {
-        if (services_.messages)
-            services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"),
-                                     q(e.description()) + QStringLiteral(" Err No:") + QString::number(e.number()));
+        logError("reading the settings", e);
+        showError(e);
     }
     try {
-        if (main_.monitor()) main_.RestartMonitor();
+        main_.RestartMonitor();
     } catch (const Error& e) {
-        if (services_.messages)
-            services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"),
-                                     q(e.description()) + QStringLiteral(" Err No:") + QString::number(e.number()));
+        logError("watching the trigger", e);
+        showError(e);
     }
     const auto& autoStart = chkAutoStart_->isChecked() ? services_.enableAutoStart : services_.disableAutoStart;
     if (autoStart) autoStart();

@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "main/popup/app/message_boxes.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_host.h"
 
 class QLabel;
 class QPushButton;
@@ -18,7 +19,6 @@ class QTreeWidget;
 
 namespace qv {
 
-class FrmMain;
 
 struct GlossaryManagerServices {
     std::shared_ptr<MessageBoxes> messages;    // a map file that cannot be written
@@ -29,7 +29,7 @@ class FrmGlossary : public QDialog {
     Q_OBJECT
 
 public:
-    FrmGlossary(FrmMain& main, GlossaryManagerServices services, QWidget* parent = nullptr);
+    FrmGlossary(ProgramHost& main, GlossaryManagerServices services, QWidget* parent = nullptr);
 
     // Form_Load: applies the language pack and lists the glossary set's
     // titles ("-" shown as " to "), keyed by their map entries. An empty
@@ -63,7 +63,7 @@ private:
     void moveSelected(int offset);
     bool addRow(const QString& key, const QString& text);
 
-    FrmMain& main_;
+    ProgramHost& main_;
     GlossaryManagerServices services_;
     QTreeWidget* lstGLossary_ = nullptr;
     QPushButton* cmdUp_ = nullptr;

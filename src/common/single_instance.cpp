@@ -1,4 +1,4 @@
-#include "main/popup/app/single_instance.h"
+#include "common/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

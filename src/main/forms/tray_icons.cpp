@@ -1,4 +1,4 @@
-#include "main/tray/tray_icons.h"
+#include "main/forms/tray_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

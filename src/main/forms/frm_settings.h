@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "common/error.h"
 #include "main/language/language_pack.h"
 #include "main/platform/speech.h"
-#include "main/popup/app/message_boxes.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_host.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +25,6 @@ class QSlider;
 
 namespace qv {
 
-class FrmMain;
 
 // What the dialog gets from outside.
 struct OptionsServices {
@@ -48,7 +49,7 @@ public:
     static constexpr int kWidthTwips = 5940;
     static constexpr int kHeightTwips = 6225;
 
-    FrmSettings(FrmMain& main, OptionsServices services, QWidget* parent = nullptr);
+    FrmSettings(ProgramHost& main, OptionsServices services, QWidget* parent = nullptr);
     ~FrmSettings() override;
 
     // Form_Load: language pack, lists, stored values, voices. A stored value
@@ -93,7 +94,9 @@ private:
     void readStoredValues();
     std::string configFile() const;
 
-    FrmMain& main_;
+    void showError(const Error& error);
+
+    ProgramHost& main_;
     OptionsServices services_;
     std::unique_ptr<Speech> voice_;
     bool loading_ = false;

@@ -1,0 +1,20 @@
+// quorvane: the pop-up dictionary. One instance per user; "/background" marks
+// a start by the log-in entry.
+#include <QApplication>
+
+#include "common/single_instance.h"
+#include "main/app/program.h"
+#include "main/platform/load_platform.h"
+
+int main(int argc, char** argv) {
+    qv::SingleInstanceLock lock(qv::SingleInstanceLock::defaultPath());
+    if (!lock.owns()) return 0;  // another copy runs: leave silently
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorvane"));
+    app.setQuitOnLastWindowClosed(false);
+
+    qv::Program program(qv::loadPlatform(), qv::isBackgroundStart(argc, argv));
+    program.start();
+    return app.exec();
+}

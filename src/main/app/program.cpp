@@ -1,0 +1,93 @@
+#include "main/app/program.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <cstdio>
+
+#include "common/error_report.h"
+#include "component/kestrune_client.h"
+#include "main/app/first_start.h"
+#include "main/app/frm_main.h"
+#include "main/forms/message_boxes.h"
+#include "main/forms/program_forms.h"
+#include "main/popup/window/popup_window.h"
+#include "main/popup/window/result_browser.h"
+#include "main/settings/data_folder.h"
+
+namespace qv {
+
+bool isBackgroundStart(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text == "/background";
+}
+
+Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_shared<QtMessageBoxes>()) {
+    captureUnavailable_ = platform.captureUnavailable;
+    for (const std::string& problem : platform.problems) std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+
+    ProgramFormsServices formServices;
+    formServices.messages = messages_;
+    formServices.createVoice = platform.createVoice;
+
+    FrmMainServices services;
+    services.platform = std::move(platform);
+    services.createCipher = [] { return createKestruneService(); };
+    services.messages = messages_;
+    services.createTray = [this](FrmMain&) { return forms_->createTray(); };
+    services.showOptions = [this] { forms_->showOptions(); };
+    services.showGlossaries = [this] { forms_->showGlossaries(); };
+    services.endProgram = [] { QCoreApplication::exit(0); };
+    services.printPage = [this] {
+        QPrinter printer(QPrinter::ScreenResolution);
+        QPrintDialog dialog(&printer, &frmMain_->window());
+        if (dialog.exec() == QDialog::Accepted) frmMain_->window().browser()->print(&printer);
+    };
+    services.programFolder = QCoreApplication::applicationDirPath().toStdU16String();
+    services.dataFolder = DataFolder();
+    services.backgroundStart = backgroundStart;
+
+    frmMain_ = std::make_unique<FrmMain>(std::move(services));
+    forms_ = std::make_unique<ProgramForms>(*frmMain_, std::move(formServices));
+}
+
+Program::~Program() {
+    frmMain_.reset();
+    forms_.reset();
+}
+
+void Program::prepareFirstStart() {
+    try {
+        ensureKestruneRegistered();
+        int voiceIndex = 0;
+        try {
+            voiceIndex = englishVoiceIndex(frmMain_->services().platform.createVoice()->voices());
+        } catch (...) {
+            logException("listing the voices", std::current_exception());  // the first voice, then
+        }
+        const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+        prepareDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+    } catch (...) {
+        logException("preparing the data folder", std::current_exception());
+    }
+}
+
+void Program::start() {
+    prepareFirstStart();
+    if (!captureUnavailable_.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", captureUnavailable_.c_str());
+        messages_->show(MessageBoxes::Icon::Information, QStringLiteral("Quorvane"),
+                        QString::fromStdString(captureUnavailable_));
+    }
+    frmMain_->Load();
+    // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
+    QTimer::singleShot(0, [this] { forms_->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { frmMain_->window().hide(); });
+}
+
+}  // namespace qv

@@ -1,0 +1,13 @@
+// Chooses the desktop platform of the running program and builds it.
+#pragma once
+
+#include "main/platform/platform.h"
+
+namespace qv {
+
+// X11 (also XWayland) when a display is reachable and not overridden by
+// QUORVANE_PLATFORM=basic; otherwise the basic platform, on which capture is
+// off (Platform::captureUnavailable says why). Speech is espeak-ng either way.
+Platform loadPlatform();
+
+}  // namespace qv
