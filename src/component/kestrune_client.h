@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "main/glossary/load_glossaries.h"
+#include "component/decipherer.h"
 
 namespace qv {
 

@@ -17,7 +17,7 @@
 #include "main/language/languages_folder.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
-#include "main/popup/layout/twips_geometry.h"
+#include "common/twips_geometry.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
 

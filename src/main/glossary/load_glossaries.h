@@ -7,21 +7,10 @@
 #include <string>
 
 #include "common/codepage.h"
+#include "component/decipherer.h"
 #include "main/glossary/glossary_set.h"
 
 namespace qv {
-
-// The one operation of the cipher service that loading needs.
-class Decipherer {
-public:
-    virtual ~Decipherer() = default;
-    // Text: the file's bytes widened by the code page; any non-empty password
-    // deciphers under the cipher's built-in key text. Raises qv::Error.
-    virtual std::u16string decryptString(const std::u16string& text, const std::u16string& password) = 0;
-};
-
-// Creates one cipher service for a loading pass; raises qv::Error when it cannot.
-using DeciphererFactory = std::function<std::unique_ptr<Decipherer>()>;
 
 // The fixed password handed to DecryptString for every glossary file.
 inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "main/popup/layout/twips_geometry.h"
+#include "common/twips_geometry.h"
 #include "main/popup/window/image_button.h"
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"

@@ -1,6 +1,7 @@
 // The main program's side: create by class id, decipher through the slot,
 // registration repair, and the errors a user sees.
 #include "component/kestrune_client.h"
+#include "main/glossary/load_glossaries.h"
 
 #include <gtest/gtest.h>
 

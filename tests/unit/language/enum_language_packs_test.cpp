@@ -21,7 +21,7 @@ struct EnumFixture : ::testing::Test {
         pack.setHooks(std::move(hooks));
     }
 
-    std::u16string folderPath() const { return fromUtf8(temp.path()); }
+    std::u16string folderPath() const { return fromUtf8(temp.bare()); }
 
     testing::TempFolder temp;
     LanguagePack pack;
@@ -86,7 +86,7 @@ TEST(Wildcard, MatchesLikeFileSearches) {
 
 TEST(LanguagesFolderTest, BesideTheProgramElseTheInstalledShareFolder) {
     testing::TempFolder temp;
-    const std::u16string root = fromUtf8(temp.path());
+    const std::u16string root = fromUtf8(temp.bare());
     std::filesystem::create_directories(temp.file("bin"));
 
     EXPECT_EQ(LanguagesFolder(root + u"/bin"), root + u"/bin/Languages/");  // neither exists

@@ -4,7 +4,7 @@
 // top-left corner; the window rectangle is in twips on the screen.
 #pragma once
 
-#include "main/popup/layout/twips_geometry.h"
+#include "common/twips_geometry.h"
 
 namespace qv {
 

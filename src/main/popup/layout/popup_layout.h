@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/popup/layout/twips_geometry.h"
+#include "common/twips_geometry.h"
 
 namespace qv {
 
