@@ -31,16 +31,11 @@ bool isOnlineForNetworkManagerState(std::uint32_t state) {
     return state == kNmConnectedSite || state == kNmConnectedGlobal;
 }
 
-std::optional<std::uint32_t> queryNetworkManagerState() {
+namespace {
+
+std::optional<std::uint32_t> queryState(DBusConnection* bus) {
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
-    if (!bus) {
-        dbus_error_free(&error);
-        return std::nullopt;
-    }
-    dbus_connection_set_exit_on_disconnect(bus, false);
-
     std::optional<std::uint32_t> state;
     DBusMessage* call = dbus_message_new_method_call("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager",
                                                      "org.freedesktop.DBus.Properties", "Get");
@@ -64,8 +59,66 @@ std::optional<std::uint32_t> queryNetworkManagerState() {
     }
     if (call) dbus_message_unref(call);
     dbus_error_free(&error);
+    return state;
+}
+
+DBusConnection* openSystemBus() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+    dbus_error_free(&error);
+    if (bus) dbus_connection_set_exit_on_disconnect(bus, false);
+    return bus;
+}
+
+void closeBus(DBusConnection* bus) {
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
+}
+
+// NetworkManager's state asked once, then kept current by its StateChanged
+// signal, read without waiting at each question: a lookup never waits on D-Bus.
+class NetworkStateWatcher {
+public:
+    NetworkStateWatcher() : bus_(openSystemBus()) {
+        if (!bus_) return;
+        dbus_bus_add_match(bus_,
+                           "type='signal',interface='org.freedesktop.NetworkManager',member='StateChanged',"
+                           "path='/org/freedesktop/NetworkManager'",
+                           nullptr);
+        state_ = queryState(bus_);
+    }
+    ~NetworkStateWatcher() {
+        if (bus_) closeBus(bus_);
+    }
+    NetworkStateWatcher(const NetworkStateWatcher&) = delete;
+    NetworkStateWatcher& operator=(const NetworkStateWatcher&) = delete;
+
+    std::optional<std::uint32_t> state() {
+        if (!bus_) return std::nullopt;
+        dbus_connection_read_write(bus_, 0);
+        while (DBusMessage* message = dbus_connection_pop_message(bus_)) {
+            dbus_uint32_t value = 0;
+            if (dbus_message_is_signal(message, "org.freedesktop.NetworkManager", "StateChanged") &&
+                dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID))
+                state_ = value;
+            dbus_message_unref(message);
+        }
+        return state_;
+    }
+
+private:
+    DBusConnection* bus_;
+    std::optional<std::uint32_t> state_;
+};
+
+}  // namespace
+
+std::optional<std::uint32_t> queryNetworkManagerState() {
+    DBusConnection* bus = openSystemBus();
+    if (!bus) return std::nullopt;
+    const std::optional<std::uint32_t> state = queryState(bus);
+    closeBus(bus);
     return state;
 }
 
@@ -107,7 +160,8 @@ bool hasNonLoopbackInterfaceUp() {
 
 bool IsOnline() {
     try {
-        if (auto state = queryNetworkManagerState()) return isOnlineForNetworkManagerState(*state);
+        static NetworkStateWatcher watcher;  // asked from the user-interface thread only
+        if (auto state = watcher.state()) return isOnlineForNetworkManagerState(*state);
         return hasNonLoopbackInterfaceUp() &&
                hasDefaultRoute(readText("/proc/net/route"), readText("/proc/net/ipv6_route"));
     } catch (...) {

@@ -25,8 +25,9 @@ bool hasDefaultRoute(std::string_view ipv4Routes, std::string_view ipv6Routes);
 // True when an interface other than loopback is up and running.
 bool hasNonLoopbackInterfaceUp();
 
-// NetworkManager's answer when it gives one, else the interface-and-route test.
-// Any failure of the query counts as offline.
+// NetworkManager's state when it runs (asked at the first call, then followed
+// through its StateChanged signal without waiting), else the
+// interface-and-route test. Any failure counts as offline. One thread only.
 bool IsOnline();
 
 }  // namespace qv
