@@ -30,8 +30,9 @@ public:
 
 using Args = std::vector<std::string>;  // the arguments after the subcommand
 
-extern const char* const kUsage;      // for --help
-extern const char* const kUsageLine;  // the same, on one line, for errors
+// The usage on one line, for errors; the full text for --help is
+// qv::kGlossaryToolProgram (common/program_options.h).
+extern const char* const kUsageLine;
 
 // "<description> (Err No: <number>)", on one line.
 std::string describe(const Error& error);

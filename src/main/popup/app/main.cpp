@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/program_options.h"
 #include "component/kestrune_client.h"
 #include "main/platform/basic/basic_platform.h"
 #include "main/platform/espeak/espeak_speech.h"
@@ -39,6 +40,7 @@ std::string argumentText(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::kQuorvaneProgram)) return *exitCode;
     qv::SingleInstanceLock lock(qv::SingleInstanceLock::defaultPath());
     if (!lock.owns()) return 0;  // another copy runs: leave silently
     const bool background = argumentText(argc, argv) == "/background";
