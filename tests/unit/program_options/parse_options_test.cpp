@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct ParseCase {
     std::vector<std::string> rest;
     std::string badOption;
 };
+
+// Test names and failure messages show the case's label.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.label; }
 
 class ParseOptions : public ::testing::TestWithParam<ParseCase> {};
 

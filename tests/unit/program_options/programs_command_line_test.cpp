@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ProgramCase {
     std::vector<std::string> errHas;  // stderr holds each ({} = stderr is empty)
     std::function<void(const ProgramSandbox&)> check = nullptr;
 };
+
+// Test names and failure messages show the case's label.
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.label; }
 
 const std::string kVersionLine = std::string(" ") + QUORVANE_VERSION + "\n";
 // A glossary whose name starts with "-", in the program's working folder.
@@ -61,11 +65,14 @@ TEST_P(ProgramCommandLine, AnswersAsDescribed) {
     } else {
         EXPECT_EQ(r.exitCode, c.exitCode);
     }
-    if (c.outStart.empty())
+    if (c.outStart.empty()) {
         EXPECT_EQ(r.out, "");
-    else
+    } else {
         EXPECT_TRUE(r.out.starts_with(c.outStart));
-    if (c.errHas.empty()) EXPECT_EQ(r.err, "");
+    }
+    if (c.errHas.empty()) {
+        EXPECT_EQ(r.err, "");
+    }
     for (const std::string& part : c.errHas) EXPECT_NE(r.err.find(part), std::string::npos) << part;
     if (c.check) c.check(box);
 }
