@@ -6,8 +6,19 @@
 
 namespace qv::tools {
 
+const char* const kUsage =
+    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT\n"
+    "       quorvane-glossary dump GLOSSARY\n"
+    "       quorvane-glossary lookup --data-dir DIR WORD\n"
+    "       quorvane-glossary page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT]\n"
+    "                              [--updates] WORD\n"
+    "       quorvane-glossary title --data-dir DIR [--no-result TEXT] WORD\n"
+    "       quorvane-glossary help | --help | --version\n";
+
+const ProgramDescription kGlossaryToolProgram{"quorvane-glossary", kUsage, true};
+
 const char* const kUsageLine =
-    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD | page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT] [--updates] WORD | title --data-dir DIR [--no-result TEXT] WORD | help";
+    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD | page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT] [--updates] WORD | title --data-dir DIR [--no-result TEXT] WORD";
 
 std::string describe(const Error& error) {
     std::string text = toUtf8(error.description());

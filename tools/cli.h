@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/program_options.h"
 
 namespace qv::tools {
 
@@ -30,9 +31,10 @@ public:
 
 using Args = std::vector<std::string>;  // the arguments after the subcommand
 
-// The usage on one line, for errors; the full text for --help is
-// qv::kGlossaryToolProgram (common/program_options.h).
-extern const char* const kUsageLine;
+extern const char* const kUsage;      // for --help
+extern const char* const kUsageLine;  // the same, on one line, for errors
+// --help (also "help"), --version and "--", answered with kUsage.
+extern const ProgramDescription kGlossaryToolProgram;
 
 // "<description> (Err No: <number>)", on one line.
 std::string describe(const Error& error);

@@ -3,11 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "common/program_options.h"
 #include "tools/commands.h"
 
 int main(int argc, char** argv) {
-    if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::kGlossaryToolProgram)) return *exitCode;
+    if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::tools::kGlossaryToolProgram)) return *exitCode;
     using namespace qv::tools;
     try {
         if (argc < 2) throw UsageError("missing subcommand");

@@ -30,23 +30,11 @@ const ProgramDescription kImporterProgram{
     "quorvane-import",
     "usage: quorvane-import [--] GLOSSARY-FILE\n"
     "       quorvane-import --help | --version\n"
-    "Installs GLOSSARY-FILE (its path in double quotes or not) into the Quorvane\n"
-    "data folder and restarts a running Quorvane. \"--\" ends the options, for a\n"
-    "file name that starts with \"-\".\n"
+    "Closes a running Quorvane, installs GLOSSARY-FILE (its path in double quotes\n"
+    "or not) into the Quorvane data folder and starts Quorvane again. \"--\" ends\n"
+    "the options, for a file name that starts with \"-\".\n"
     "  -h, --help     show this text and exit\n"
     "      --version  show the version and exit\n",
-};
-
-const ProgramDescription kGlossaryToolProgram{
-    "quorvane-glossary",
-    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT\n"
-    "       quorvane-glossary dump GLOSSARY\n"
-    "       quorvane-glossary lookup --data-dir DIR WORD\n"
-    "       quorvane-glossary page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT]\n"
-    "                              [--updates] WORD\n"
-    "       quorvane-glossary title --data-dir DIR [--no-result TEXT] WORD\n"
-    "       quorvane-glossary help | --help | --version\n",
-    true,
 };
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& args, const ProgramDescription& program) {

@@ -50,9 +50,9 @@ std::string versionText(std::string_view name);
 std::optional<int> handleProgramOptions(int& argc, char** argv, const ProgramDescription& program,
                                         std::FILE* out = stdout, std::FILE* err = stderr);
 
-// The three programs.
+// The pop-up program and the importer; quorvane-glossary's description sits
+// beside its subcommands (tools/cli.h).
 extern const ProgramDescription kQuorvaneProgram;
 extern const ProgramDescription kImporterProgram;
-extern const ProgramDescription kGlossaryToolProgram;
 
 }  // namespace qv
