@@ -40,6 +40,9 @@ add_custom_command(
 )
 add_custom_target(debian_changelog ALL DEPENDS ${debian_dir}/changelog.Debian.gz)
 install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.Debian.gz DESTINATION ${package_doc_dir})
+# lintian's overrides, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
