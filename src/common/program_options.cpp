@@ -68,6 +68,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args, const Pr
 std::string versionText(std::string_view name) {
     return std::string(name) + " " + kProgramVersion +
            "\n"
+           "Copyright (C) 2026 The Quorvane developers.\n"
            "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
            "This is free software: you are free to change and redistribute it.\n"
            "There is NO WARRANTY, to the extent permitted by law.\n";
