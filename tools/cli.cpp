@@ -12,7 +12,10 @@ const char* const kUsage =
     "       quorvane-glossary lookup --data-dir DIR WORD\n"
     "       quorvane-glossary page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT]\n"
     "                              [--updates] WORD\n"
-    "       quorvane-glossary title --data-dir DIR [--no-result TEXT] WORD\n";
+    "       quorvane-glossary title --data-dir DIR [--no-result TEXT] WORD\n"
+    "       quorvane-glossary help | --help | --version\n";
+
+const ProgramDescription kGlossaryToolProgram{"quorvane-glossary", kUsage, true};
 
 const char* const kUsageLine =
     "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD | page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT] [--updates] WORD | title --data-dir DIR [--no-result TEXT] WORD";

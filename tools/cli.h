@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/program_options.h"
 
 namespace qv::tools {
 
@@ -32,6 +33,8 @@ using Args = std::vector<std::string>;  // the arguments after the subcommand
 
 extern const char* const kUsage;      // for --help
 extern const char* const kUsageLine;  // the same, on one line, for errors
+// --help (also "help"), --version and "--", answered with kUsage.
+extern const ProgramDescription kGlossaryToolProgram;
 
 // "<description> (Err No: <number>)", on one line.
 std::string describe(const Error& error);

@@ -6,11 +6,8 @@
 #include "tools/commands.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::tools::kGlossaryToolProgram)) return *exitCode;
     using namespace qv::tools;
-    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
     try {
         if (argc < 2) throw UsageError("missing subcommand");
         const std::string command = argv[1];

@@ -51,9 +51,23 @@ for path in ./usr/bin/quorvane ./usr/bin/quorvane-import ./usr/bin/quorvane-glos
             ./usr/share/quorvane/Languages/English.lpk \
             ./usr/share/applications/quorvane.desktop ./usr/share/applications/quorvane-import.desktop \
             ./usr/share/mime/packages/quorvane-glossary.xml \
-            ./usr/share/icons/hicolor/scalable/apps/quorvane.svg ./usr/share/icons/hicolor/48x48/apps/quorvane.png; do
+            ./usr/share/icons/hicolor/scalable/apps/quorvane.svg ./usr/share/icons/hicolor/48x48/apps/quorvane.png \
+            ./usr/share/doc/quorvane/copyright ./usr/share/doc/quorvane/changelog.Debian.gz \
+            ./usr/share/man/man1/quorvane.1.gz ./usr/share/man/man1/quorvane-import.1.gz \
+            ./usr/share/man/man1/quorvane-glossary.1.gz ./usr/share/metainfo/example.quorvane.Quorvane.metainfo.xml; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
+
+echo "== lintian"
+# No error and no warning; lintian's overrides, if any, ship in the package
+# (usr/share/lintian/overrides/quorvane), each with its reason.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --display-level ">=warning" "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+  cat "$work/lintian.log"
+else
+  fail "lintian is missing (scripts/install-deps.sh installs it)"
+fi
 
 echo "== installing"
 apt-get install -y "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get install"; }
@@ -71,6 +85,21 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "== command lines and manual pages"
+for program in quorvane quorvane-import quorvane-glossary; do
+  DISPLAY= "$program" --help | grep -q "^usage: $program" || fail "$program --help"
+  [ "$(DISPLAY= "$program" --version | head -1)" = "$program $(dpkg-deb -f "$deb" Version | sed 's/-[^-]*$//')" ] \
+    || fail "$program --version does not say the package's version"
+  if [ -f "/usr/share/man/man1/$program.1.gz" ]; then
+    MANWIDTH=80 man -P cat "$program" 2>"$work/man.err" | grep -q "^NAME" || { cat "$work/man.err" >&2; fail "man $program"; }
+    [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man $program warns"; }
+  elif grep -qs 'path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+    echo "(man $program skipped: dpkg leaves out manual pages on this system)"
+  else
+    fail "the manual page of $program was not installed"
+  fi
+done
 
 echo "== looking up in the sample glossary"
 answer=$(quorvane-glossary lookup --data-dir /usr/share/quorvane/sample-data house) || fail "lookup failed"

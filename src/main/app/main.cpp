@@ -2,11 +2,13 @@
 // a start by the log-in entry.
 #include <QApplication>
 
+#include "common/program_options.h"
 #include "common/single_instance.h"
 #include "main/app/program.h"
 #include "main/platform/load_platform.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::kQuorvaneProgram)) return *exitCode;
     qv::SingleInstanceLock lock(qv::SingleInstanceLock::defaultPath());
     if (!lock.owns()) return 0;  // another copy runs: leave silently
 
