@@ -15,6 +15,11 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     bool owns() const { return owned_; }
+    // True only when another process holds the lock; a lock file that cannot
+    // be made (no runtime folder, say) is not another copy (see error()).
+    bool heldByAnother() const { return heldByAnother_; }
+    // Why the lock could not be taken ("" when it was, or another copy holds it).
+    const std::string& error() const { return error_; }
 
     // $XDG_RUNTIME_DIR/quorvane.lock, else /tmp/quorvane-<uid>.lock.
     static std::string defaultPath();
@@ -22,6 +27,8 @@ public:
 private:
     int fd_ = -1;
     bool owned_ = false;
+    bool heldByAnother_ = false;
+    std::string error_;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // quorvane: the pop-up dictionary. One instance per user; "/background" marks
 // a start by the log-in entry.
 #include <QApplication>
+#include <cstdio>
 
 #include "common/program_options.h"
 #include "common/single_instance.h"
@@ -10,7 +11,8 @@
 int main(int argc, char** argv) {
     if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::kQuorvaneProgram)) return *exitCode;
     qv::SingleInstanceLock lock(qv::SingleInstanceLock::defaultPath());
-    if (!lock.owns()) return 0;  // another copy runs: leave silently
+    if (lock.heldByAnother()) return 0;  // another copy runs
+    if (!lock.owns()) std::fprintf(stderr, "quorvane: %s; starting anyway\n", lock.error().c_str());
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorvane"));
