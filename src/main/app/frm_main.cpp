@@ -20,6 +20,7 @@
 #include "main/popup/logic/key_resize.h"
 #include "main/popup/logic/placement.h"
 #include "main/popup/speak_search_box.h"
+#include "main/popup/window/own_window_word.h"
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"
 #include "main/settings/config_file.h"
@@ -80,6 +81,9 @@ void FrmMain::Load() {
         voice_ = services_.platform.createVoice();
         dataFolder_ = services_.dataFolder;
         languageCode_ = GetSystemLanguageCode();
+        // A missing or unlisted trigger keeps the one a first start writes.
+        settings_.hookKey = kHookKeyCtrl;
+        settings_.hookMouse = kHookMouseRight;
         ReadSettings();
         speakFlags_ = kSpeakFlags;
         monitor_ = services_.platform.createMonitor();
@@ -91,7 +95,16 @@ void FrmMain::Load() {
         SetLanguageInForm(languagePack_, *window_);
         tray_ = services_.createTray(*this);
         tray_->Load();
-        RestartMonitor();
+        try {
+            RestartMonitor();
+        } catch (const Error& e) {
+            // Typically the trigger held by another program: shown, and the
+            // glossaries still load so the pop-up and F10 work.
+            logError("watching the trigger", e);
+            showError(e);
+            captureEnabled_ = false;
+            if (tray_) tray_->captureStateChanged(false);
+        }
         LoadGlossaries();
         window_->browser()->setHtmlDocument(q(page::emptyPage()));
         for (const char* name : {"imgVoice", "ImgGoogle"})
@@ -148,14 +161,22 @@ void FrmMain::ReloadLanguagePack() {
 
 void FrmMain::applyLanguageToPopup() { SetLanguageInForm(languagePack_, *window_); }
 
-void FrmMain::hidePopup() { window_->hide(); }
+void FrmMain::hidePopup() {
+    window_->hide();
+    // Away from the pointer, so that the position timer does not show it again.
+    window_->moveTwips(kFarAwayTwips, kFarAwayTwips);
+}
 
 void FrmMain::openPopupForTyping() {
-    window_->show();
     ShowPopupAt(settings_.anchorX, settings_.anchorY);
+    // Far from the pointer at the fixed anchor: auto-close waits until the
+    // pointer has come near the pop-up once.
+    autoCloseArmed_ = false;
     QCoreApplication::processEvents();
     window_->activateWindow();
     window_->searchBox()->setFocus(Qt::ShortcutFocusReason);
+    // Typing replaces the word shown, it does not append to it.
+    window_->searchBox()->selectAll();
 }
 
 void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
@@ -172,7 +193,9 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
     elapsed.start();
     try {
         if (!captureEngine_) return;
-        const std::u16string word = captureEngine_->Capture(request).Word;
+        // A word in one of our own windows is read from the widgets themselves.
+        const std::optional<QString> own = ownWindowWordAt(QPoint(x1, y1));
+        const std::u16string word = own ? u(*own) : captureEngine_->Capture(request).Word;
         if (settings_.titleBarMode) {
             const WindowId foreground = services_.platform.desktop->foregroundWindow();
             services_.platform.desktop->setWindowTitle(
@@ -188,7 +211,7 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
         const double px = window_->twipsPerPixelX(), py = window_->twipsPerPixelY();
         const PixelRect popup{window_->leftTwips() / px, window_->topTwips() / py, window_->widthTwips() / px,
                               window_->heightTwips() / py};
-        if (!(window_->isVisible() && anchorNear(popup, x, y))) ShowPopupAt(x, y);
+        if (!(window_->isVisible() && !window_->isMinimized() && anchorNear(popup, x, y))) ShowPopupAt(x, y);
         ShowTranslation(word, false);
         if (timing)
             std::fprintf(stderr, "quorvane: capture %s %.1f ms\n", toUtf8(word).c_str(), elapsed.nsecsElapsed() / 1e6);
@@ -203,10 +226,14 @@ void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
     const double width = window_->widthTwips() / window_->twipsPerPixelX();
     const double height = window_->heightTwips() / window_->twipsPerPixelY();
     const ScreenPoint topLeft = popupPosition(anchorX, anchorY, width, height, screen);
+    if (!window_->isVisible()) services_.platform.desktop->keepOffTaskbar(window_->winId());
     window_->move(topLeft.x, topLeft.y);
+    // Restored if the user minimized it: every way of showing it shows it.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();
+    autoCloseArmed_ = true;
 }
 
 void FrmMain::ShowTranslation(std::u16string word, bool fromSearchBox) {
@@ -228,22 +255,28 @@ void FrmMain::keyStep(const char* what, const std::function<void()>& step) {
 
 void FrmMain::KeyStrokeTimer_Timer() {
     KeyState& keys = *services_.platform.keyState;
+    // The keys latch presses until asked: asking every tick forgets the
+    // presses made while the pop-up was hidden (they were meant for others).
+    const bool visible = window_->isVisible();
     keyStep("F12 key", [&] {
-        if (window_->isVisible() && keys.pressed(vk::F12)) speak(false);
+        if (keys.pressed(vk::F12) && visible) speak(false);
     });
     keyStep("F10 key", [&] {
         if (keys.pressed(vk::F10)) openPopupForTyping();
     });
     keyStep("Esc key", [&] {
-        if (keys.pressed(vk::Escape)) window_->hide();
+        if (keys.pressed(vk::Escape)) hidePopup();
     });
     keyStep("resize keys", [&] {
-        if (window_->isVisible() && keys.pressed(vk::Control)) {
+        const bool control = keys.pressed(vk::Control);
+        const bool add = keys.pressed(vk::Add);
+        const bool subtract = keys.pressed(vk::Subtract);
+        if (visible && window_->isVisible() && control) {
             TwipsSize size{static_cast<double>(window_->widthTwips()), static_cast<double>(window_->heightTwips())};
-            if (keys.pressed(vk::Add))
+            if (add)
                 size = grownByKey(size, window_->twipsPerPixelX(),
                                   services_.platform.desktop->primaryScreenSize().width);
-            if (keys.pressed(vk::Subtract)) size = shrunkByKey(size);
+            if (subtract) size = shrunkByKey(size);
             if (size.width != window_->widthTwips() || size.height != window_->heightTwips())
                 window_->setSizeTwips(static_cast<int>(size.width), static_cast<int>(size.height));
         }
@@ -256,6 +289,12 @@ void FrmMain::PositionTimer_Timer() {
     const PixelRect popup{window_->leftTwips() / px, window_->topTwips() / py, window_->widthTwips() / px,
                           window_->heightTwips() / py};
     const bool far = pointerFarFrom(popup, services_.platform.desktop->pointerPosition());
+    if (!autoCloseArmed_) {
+        // Opened away from the pointer (F10, the tray): closes only after
+        // the pointer has once come near it.
+        if (far) return;
+        autoCloseArmed_ = true;
+    }
     if (far && !window_->moveInProgress()) {
         if (window_->isVisible()) window_->hide();
         window_->moveTwips(kFarAwayTwips, kFarAwayTwips);

@@ -139,6 +139,7 @@ private:
     int speakFlags_ = 0;
     bool captureEnabled_ = false;
     bool unloading_ = false;
+    bool autoCloseArmed_ = true;  // false while a pop-up opened away from the pointer waits for it
     QTimer keyStrokeTimer_;
     QTimer positionTimer_;
 };

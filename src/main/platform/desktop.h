@@ -26,6 +26,9 @@ public:
     virtual WindowId foregroundWindow() = 0;
     // Sets a window's title text; raises qv::Error when it cannot.
     virtual void setWindowTitle(WindowId window, const std::u16string& title) = 0;
+    // Asks the window manager to leave one of our (not yet shown) windows out
+    // of taskbars and pagers; nothing where the desktop has no such notion.
+    virtual void keepOffTaskbar(WindowId window) { (void)window; }
 };
 
 }  // namespace qv

@@ -62,6 +62,7 @@ protected:
     fake::FakeCaptureEngine* capture = nullptr;
     FakeTray* tray = nullptr;
     bool voiceFails = false;
+    int failMonitorStartWith = 0;  // error number every monitor start raises
     int ended = 0;
     std::unique_ptr<FrmMain> frm;
 
@@ -85,6 +86,7 @@ protected:
         s.platform.createMonitor = [this] {
             auto m = std::make_unique<fake::FakeInputMonitor>();
             monitor = m.get();
+            m->failStartWith = failMonitorStartWith;
             return std::unique_ptr<InputMonitor>(std::move(m));
         };
         s.platform.createCaptureEngine = [this] {

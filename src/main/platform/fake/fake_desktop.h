@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "main/platform/desktop.h"
@@ -15,6 +16,7 @@ public:
     ScreenSize screen{1024, 768};
     WindowId foreground = 0;
     std::map<WindowId, std::u16string> titles;
+    std::vector<WindowId> keptOffTaskbar;
 
     ScreenPoint pointerPosition() override { return pointer; }
     ScreenSize primaryScreenSize() override { return screen; }
@@ -23,6 +25,7 @@ public:
         if (window == 0) raise(err::InvalidCall, u"No window to set the title of.");
         titles[window] = title;
     }
+    void keepOffTaskbar(WindowId window) override { keptOffTaskbar.push_back(window); }
 };
 
 }  // namespace qv::fake

@@ -114,4 +114,16 @@ void X11Desktop::setWindowTitle(WindowId id, const std::u16string& title) {
     if (trap.sync() != Success) raise(err::InvalidCall, u"The window " + windowText(id) + u" no longer exists.");
 }
 
+void X11Desktop::keepOffTaskbar(WindowId window) {
+    if (window == 0) return;
+    Atom states[] = {XInternAtom(display_, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                     XInternAtom(display_, "_NET_WM_STATE_SKIP_PAGER", False)};
+    ErrorTrap trap(display_);
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(states), 2);
+    if (trap.sync() != Success)
+        std::fprintf(stderr, "quorvane: window 0x%llx could not be kept off the taskbar\n",
+                     static_cast<unsigned long long>(window));
+}
+
 }  // namespace qv::x11

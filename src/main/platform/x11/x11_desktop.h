@@ -22,6 +22,9 @@ public:
     // COMPOUND_TEXT for other characters). Raises qv::Error when the window
     // does not exist.
     void setWindowTitle(WindowId window, const std::u16string& title) override;
+    // Adds _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER to an unmapped
+    // window's _NET_WM_STATE (the toolkit keeps them when it maps it).
+    void keepOffTaskbar(WindowId window) override;
 
 private:
     // The root's _NET_ACTIVE_WINDOW; false when the property is missing.

@@ -1,6 +1,7 @@
 #include "main/popup/window/popup_window.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -77,6 +78,7 @@ void PopupWindow::createControls() {
     product->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     search_ = named(new QLineEdit(this), "txtSearch");
+    search_->installEventFilter(this);
     connect(search_, &QLineEdit::returnPressed, this, [this] { emit searchRequested(search_->text()); });
 
     // Picture stores: hidden, holding each button's released and pressed picture.
@@ -252,7 +254,17 @@ void PopupWindow::mouseMoveEvent(QMouseEvent* event) {
 
 bool PopupWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == title_ && titleBandEvent(event)) return true;
+    if (watched == search_ && isResizeKey(event)) return true;  // resizes the pop-up, never edits the word
     return QWidget::eventFilter(watched, event);
+}
+
+// Ctrl + keypad plus or minus: the key that resizes the pop-up.
+bool PopupWindow::isResizeKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    return (mods & Qt::ControlModifier) && (mods & Qt::KeypadModifier) &&
+           (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus);
 }
 
 // The title band moves the window: the window system's own interactive move

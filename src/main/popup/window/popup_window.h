@@ -81,6 +81,7 @@ private:
     void adoptPixelSize();
     QRect toPixels(const TwipsRect& rect) const;
     bool titleBandEvent(QEvent* event);
+    static bool isResizeKey(QEvent* event);
 
     int widthTwips_ = 0;
     int heightTwips_ = 0;
