@@ -20,6 +20,7 @@
 #include "main/popup/logic/key_resize.h"
 #include "main/popup/logic/placement.h"
 #include "main/popup/speak_search_box.h"
+#include "main/popup/speech_error_page.h"
 #include "main/popup/window/own_window_word.h"
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"
@@ -315,7 +316,8 @@ void FrmMain::speak(bool fromButton) {
     if (!voice_) return;
     auto page = speakSearchBox(*voice_, settings_.voiceIndex, u(window_->searchBox()->text()), speakFlags_,
                                fromButton ? SpeechRequester::SpeakButton : SpeechRequester::F12Key);
-    if (page) window_->browser()->setHtmlDocument(q(*page));
+    // The notice goes above the translation, which stays readable.
+    if (page) window_->browser()->setHtmlDocument(q(withSpeechNotice(u(window_->browser()->htmlDocument()))));
 }
 
 void FrmMain::Browser_RightButton() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/error_report.h"
 #include "main/popup/speech_error_page.h"
 
 namespace qv {
@@ -16,6 +17,7 @@ std::optional<std::u16string> speakSearchBox(Speech& voice, int voiceIndex, cons
             action();
             return true;
         } catch (const std::exception&) {
+            logException("speaking", std::current_exception());
             return false;
         }
     };
@@ -24,7 +26,8 @@ std::optional<std::u16string> speakSearchBox(Speech& voice, int voiceIndex, cons
     if (!step([&] { entry = voiceAt(voice, voiceIndex); }) && !skipFailures) return speechErrorPage();
     // Without an entry there is nothing to select: the voice in use before speaks.
     if (entry && !step([&] { voice.selectVoice(*entry); }) && !skipFailures) return speechErrorPage();
-    if (!step([&] { voice.speak(searchText, speakFlags); }) && !skipFailures) return speechErrorPage();
+    // Nothing spoken at all (no sound device, say) is told for F12 as well.
+    if (!step([&] { voice.speak(searchText, speakFlags); })) return speechErrorPage();
     return std::nullopt;
 }
 

@@ -29,11 +29,19 @@ TEST_F(FrmMainTest, F12SpeaksTheSearchBoxOnlyWhileVisible) {
     EXPECT_EQ(speech->spoken.back().voice, u"Beta");  // Engine=1
 }
 
-TEST_F(FrmMainTest, SpeakButtonFailureShowsTheSpeechErrorPage) {
+TEST_F(FrmMainTest, SpeechFailureIsToldAboveTheTranslationForButtonAndF12) {
     FrmMain& f = load();
+    f.ShowTranslation(u"book", true);
     speech->failSpeak = true;
     f.imgVoice_Click();
-    EXPECT_NE(page().find("Audio driver or Speech API not installed. <Br>"), std::string::npos);
+    EXPECT_NE(page().find("No sound device or speech voice available. <Br>"), std::string::npos);
+    EXPECT_NE(page().find("Buch"), std::string::npos) << "the translation was replaced";
+    f.ShowTranslation(u"house", true);
+    f.ShowPopupAt(100, 100);
+    keys->taps.insert(vk::F12);
+    f.KeyStrokeTimer_Timer();
+    EXPECT_NE(page().find("No sound device or speech voice available."), std::string::npos);
+    EXPECT_NE(page().find("Haus"), std::string::npos);
 }
 
 TEST_F(FrmMainTest, CtrlWithKeypadPlusAndMinusResizes) {

@@ -45,7 +45,9 @@ TEST_F(FrmMainTest, CapturedPopupStillClosesWhenThePointerLeaves) {
 TEST_F(FrmMainTest, EscapeHidesWithAutoCloseOnAndThePointerOnThePopup) {
     FrmMain& f = load(kAutoClose);
     capture->word = u"book";
+    desktop->pointer = {100, 100};  // the lookup lets the position timer run: the pointer stays by the pop-up
     monitor->trigger(1, 100, 100, 100, 100);
+    ASSERT_TRUE(window().isVisible());
     desktop->pointer = {window().x() + 10, window().y() + 10};
     keys->taps.insert(vk::Escape);
     f.KeyStrokeTimer_Timer();

@@ -107,11 +107,13 @@ TEST_F(SpeakSearchBox, ButtonShowsTheErrorPageOnAnyFailure) {
     }
 }
 
-TEST_F(SpeakSearchBox, F12SkipsFailingStepsSilently) {
+TEST_F(SpeakSearchBox, F12SkipsFailingStepsAndTellsOnlyWhenNothingWasSpoken) {
     for (const auto& c : kFailures) {
         fake::FakeSpeech failing;
         c.configure(failing);
-        EXPECT_EQ(speakSearchBox(failing, c.index, u"word", kSpeakFlags, SpeechRequester::F12Key), std::nullopt)
+        const std::optional<std::u16string> expected =
+            c.f12Speaks ? std::nullopt : std::optional<std::u16string>(speechErrorPage());
+        EXPECT_EQ(speakSearchBox(failing, c.index, u"word", kSpeakFlags, SpeechRequester::F12Key), expected)
             << c.what;
         EXPECT_EQ(failing.calls, c.f12Calls) << c.what;
         EXPECT_EQ(failing.spoken.size(), c.f12Speaks ? 1u : 0u) << c.what;

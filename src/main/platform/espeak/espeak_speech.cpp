@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "main/platform/espeak/alsa_messages.h"
 #include "main/platform/espeak/speech_rate.h"
 
 namespace qv::espeak {
 
 EspeakSpeech::EspeakSpeech(Output output, std::string device) : engine_(Engine::instance(output, device)) {
+    silenceAlsaMessages();
     // A new object speaks with the default English voice, like a fresh
     // installation; espeak's own default is its "en" voice.
     const std::vector<VoiceInfo> all = voices();
