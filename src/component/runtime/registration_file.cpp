@@ -35,7 +35,7 @@ std::optional<std::pair<QvGuid, std::string>> parseLine(std::string_view line) {
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     if (!fileExists(path)) return lines;
-    const std::string text = readAllBytes(path);
+    const std::string text = readAllBytes(path, limits::kRegistrationFile);
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
