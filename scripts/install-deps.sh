@@ -19,6 +19,8 @@ packages=(
   python3-gi gir1.2-gtk-3.0 imagemagick
   # icons and the Debian package
   librsvg2-bin desktop-file-utils dpkg-dev psmisc
+  # fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()
