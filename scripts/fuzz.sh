@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 seconds="${QUORVANE_FUZZ_SECONDS:-60}"
 build=build-fuzz
 targets=(fuzz_glossary fuzz_map fuzz_ini fuzz_language_pack fuzz_codepage)
+# The longest input of each target: small files stay small, so runs go to
+# variety rather than to size.
+declare -A max_len=([fuzz_glossary]=65536 [fuzz_map]=4096 [fuzz_ini]=8192 [fuzz_language_pack]=16384
+                    [fuzz_codepage]=4096)
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
@@ -35,7 +39,7 @@ for t in "${targets[@]}"; do
 
   # New inputs go to the work corpus; the seeds in the repository stay as they are.
   "$build/$t" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 >"$build/$t.log" 2>&1 ||
+    -max_len="${max_len[$t]:-65536}" -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 >"$build/$t.log" 2>&1 ||
     { tail -n 60 "$build/$t.log"; echo "fuzz: $t found a crash (input in $build/crashes/)" >&2; exit 1; }
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$t.log" | grep -o '[0-9]*$' || echo '?')
   cov=$(grep -o 'cov: [0-9]*' "$build/$t.log" | tail -n 1 || true)
