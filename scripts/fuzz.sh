@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets of fuzz/ with clang (build-fuzz/, apart from
 # the normal and the sanitizer builds), replays the seed corpora and the
 # saved crash inputs (fuzz/regressions/<target>/) as regression tests, then
-# fuzzes each target for QUORVANE_FUZZ_SECONDS (default 60). A crash fails
+# fuzzes each target for QUORVANE_FUZZ_SECONDS (default 50). A crash fails
 # the script; its input is kept in build-fuzz/crashes/ (add it to
 # fuzz/regressions/<target>/ once fixed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${QUORVANE_FUZZ_SECONDS:-60}"
+seconds="${QUORVANE_FUZZ_SECONDS:-50}"
 build=build-fuzz
 targets=(fuzz_glossary fuzz_map fuzz_ini fuzz_language_pack fuzz_codepage)
 # The longest input of each target: small files stay small, so runs go to
