@@ -21,6 +21,8 @@ packages=(
   librsvg2-bin desktop-file-utils dpkg-dev psmisc
   # package checks: lintian, AppStream validation, manual pages
   lintian appstream man-db
+  # fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -7,7 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <mutex>
 
 #include "error.h"
@@ -34,18 +38,46 @@ std::array<char16_t, 256> windows1252Table() {
     return t;
 }
 
+std::u16string fromAscii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+std::u16string fromAsciiNumber(int n) { return fromAscii(std::to_string(n)); }
+
+std::u16string hexByte(int b) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return {static_cast<char16_t>(kHex[b >> 4]), static_cast<char16_t>(kHex[b & 15])};
+}
+
+// The problem text for a log line: its ASCII characters, "?" for the rest.
+std::string narrowForLog(std::u16string_view text) {
+    std::string s;
+    for (char16_t c : text) s += c < 0x80 ? static_cast<char>(c) : '?';
+    return s;
+}
+
+std::u16string& activeProblemText() {
+    static std::u16string text;
+    return text;
+}
+
 std::string lower(std::string_view s) {
     std::string r(s);
     for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 
+// Most bytes a code page may leave unassigned: Windows code pages leave a
+// handful; a 7-bit page (ASCII, the ISO 646 variants) leaves all 128 upper ones.
+constexpr int kMaxUnassignedBytes = 64;  // ISO-8859-8 leaves 36
+
 // Builds a table through iconv; a byte iconv cannot convert keeps its own
-// value as a character, the way Windows maps unassigned bytes.
-bool iconvTable(const std::string& name, std::array<char16_t, 256>& table) {
+// value as a character, the way Windows maps unassigned bytes. unassigned
+// counts those bytes.
+bool iconvTable(const std::string& name, std::array<char16_t, 256>& table, int& unassigned) {
     iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     bool singleByte = true;
+    unassigned = 0;
+    std::array<bool, 256> assigned{};
     for (int b = 0; b < 256; ++b) {
         char in = static_cast<char>(b);
         char out[8];
@@ -59,12 +91,22 @@ bool iconvTable(const std::string& name, std::array<char16_t, 256>& table) {
             // An incomplete sequence means a multi-byte character set.
             if (errno == EINVAL) singleByte = false;
             table[b] = static_cast<char16_t>(b);
+            ++unassigned;
         } else if (produced == 2) {
             table[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
                                              (static_cast<unsigned char>(out[1]) << 8));
+            assigned[b] = true;
         } else {
             singleByte = false;
         }
+    }
+    // An unassigned byte whose own value is another byte's character (ISO-8859-8
+    // has U+00D7 at AA and nothing at D7) takes a private-use character, so
+    // that it still comes back as itself.
+    for (int b = 0; b < 256; ++b) {
+        if (assigned[b]) continue;
+        for (int other = 0; other < 256; ++other)
+            if (assigned[other] && table[other] == table[b]) table[b] = static_cast<char16_t>(0xF700 + b);
     }
     iconv_close(cd);
     return singleByte;
@@ -119,23 +161,56 @@ std::shared_ptr<const CodePage> CodePage::byName(std::string_view name) {
     if (n == "iso-8859-1" || n == "latin1") {
         return std::shared_ptr<const CodePage>(new CodePage("iso-8859-1", latin1Table()));
     }
+    const std::u16string shownName(name.begin(), name.end());
     std::array<char16_t, 256> table{};
-    if (n.empty() || !iconvTable(std::string(name), table)) {
-        raise(err::InvalidCall, u"Unknown or not single-byte code page: " + std::u16string(name.begin(), name.end()));
+    int unassigned = 0;
+    if (n.empty() || !iconvTable(std::string(name), table, unassigned)) {
+        raise(err::InvalidCall, u"Unknown or not single-byte code page: " + shownName);
+    }
+    if (unassigned > kMaxUnassignedBytes) {
+        raise(err::InvalidCall, u"Code page " + shownName + u" gives no character for " +
+                                    fromAsciiNumber(unassigned) + u" of the 256 bytes (a 7-bit code page?)");
+    }
+    // Every byte must come back from its character: two bytes that read as
+    // the same character could not be told apart when narrowing.
+    std::vector<int> seen(0x10000, -1);
+    for (int b = 0; b < 256; ++b) {
+        int& first = seen[table[b]];
+        if (first >= 0) {
+            raise(err::InvalidCall, u"Code page " + shownName + u" reads the bytes " + hexByte(first) + u" and " +
+                                        hexByte(b) + u" as the same character, so they do not round-trip");
+        }
+        first = b;
     }
     return std::shared_ptr<const CodePage>(new CodePage(std::string(name), table));
 }
 
+const std::u16string& CodePage::activeProblem() {
+    active();
+    return activeProblemText();
+}
+
+std::shared_ptr<const CodePage> CodePage::fromVariable(const char* value, std::u16string& problem) {
+    problem.clear();
+    if (value && *value) {
+        try {
+            return byName(value);
+        } catch (const Error& e) {
+            problem = fromAscii(kVariable) + u"=" + std::u16string(value, value + std::strlen(value)) +
+                      u" is refused: " + e.description() +
+                      u". Glossaries and text files are read in windows-1252 instead.";
+        }
+    }
+    return byName("windows-1252");
+}
+
 const CodePage& CodePage::active() {
     static std::shared_ptr<const CodePage> page = [] {
-        const char* env = std::getenv("QUORVANE_CODEPAGE");
-        if (env && *env) {
-            try {
-                return byName(env);
-            } catch (const Error&) {
-            }
-        }
-        return byName("windows-1252");
+        auto chosen = fromVariable(std::getenv(kVariable), activeProblemText());
+        // Said once on stderr, and kept for the start-up to show.
+        if (!activeProblemText().empty())
+            std::fprintf(stderr, "quorvane: %s\n", narrowForLog(activeProblemText()).c_str());
+        return chosen;
     }();
     return *page;
 }

@@ -18,13 +18,30 @@ public:
     // 9D) map to the C1 control characters of the same value.
     static const CodePage& windows1252();
 
+    // The environment variable that names the code page of a run.
+    static constexpr const char* kVariable = "QUORVANE_CODEPAGE";
+
     // A code page by name: "windows-1252" / "cp1252", "iso-8859-1" / "latin1",
-    // or any single-byte character set that iconv knows (e.g. "CP1254").
-    // Throws qv::Error(5) for an unknown or multi-byte name.
+    // or any single-byte character set that iconv knows (e.g. "CP1254") in
+    // which all 256 bytes round-trip. Throws qv::Error(5), with a description
+    // of what is wrong, for an unknown or multi-byte name, a 7-bit page (more
+    // than a few bytes without a character) or one that reads two bytes as
+    // the same character.
     static std::shared_ptr<const CodePage> byName(std::string_view name);
 
-    // The code page named by QUORVANE_CODEPAGE, else Windows-1252.
+    // The code page named by QUORVANE_CODEPAGE, else Windows-1252. A name
+    // that byName refuses is reported once on stderr (naming the variable)
+    // and Windows-1252 is used.
     static const CodePage& active();
+
+    // The code page a value of QUORVANE_CODEPAGE names: Windows-1252 when it
+    // is null or empty, or when byName refuses it; problem then says why,
+    // naming the variable (and is empty otherwise).
+    static std::shared_ptr<const CodePage> fromVariable(const char* value, std::u16string& problem);
+
+    // Why QUORVANE_CODEPAGE was refused, naming the variable; empty when it
+    // was accepted or is not set. For the start-up to show the user.
+    static const std::u16string& activeProblem();
 
     const std::string& name() const { return name_; }
 

@@ -1,22 +1,89 @@
-// Whole-file reads and safe whole-file writes.
+// Whole-file reads with limits, safe whole-file writes, and the clean-up of
+// what interrupted writes leave behind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
-// All bytes of a file. Raises 53 "File not found" when it does not exist (or
-// is a folder), 70 "Permission denied" or 75 "Path/File access error" when it
-// cannot be read.
-std::string readAllBytes(const std::string& path);
+// The most bytes a read takes of each kind of file. Files beyond the limit
+// are refused: they are not what Quorvane wrote, and reading them whole
+// would only exhaust memory.
+namespace limits {
+inline constexpr std::size_t kGlossaryFile = std::size_t{1} << 30;        // 1 GiB
+inline constexpr std::size_t kMapFile = std::size_t{4} << 20;             // 4 MiB
+inline constexpr std::size_t kSettingsFile = std::size_t{4} << 20;        // Config.ini, 4 MiB
+inline constexpr std::size_t kLanguagePack = std::size_t{8} << 20;        // .lpk, 8 MiB
+inline constexpr std::size_t kRegistrationFile = std::size_t{1} << 20;    // components.conf, 1 MiB
+inline constexpr std::size_t kPageImage = std::size_t{16} << 20;          // a picture in a page, 16 MiB
+}  // namespace limits
+
+// Error number of a write that found no space left ("Disk full").
+inline constexpr std::int32_t kDiskFull = 61;
+
+// All bytes of the regular file at path, at most maxBytes of them. The file
+// is opened without blocking and checked with fstat before anything is read,
+// so a fifo, device or socket never stalls or floods the reader. Raises
+// qv::Error: 53 "File not found" when nothing (or a folder) is there; 70
+// "Permission denied" or 75 "Path/File access error" when it cannot be read;
+// 75 with a description naming the file when it is not a regular file or is
+// larger than maxBytes.
+std::string readAllBytes(const std::string& path, std::size_t maxBytes = limits::kGlossaryFile);
 
 // True when a regular file exists at path.
 bool fileExists(const std::string& path);
 
-// Writes bytes to path through a temporary file in the same folder and a
-// rename, so a crash or a full disk never leaves a half-written file: the old
-// file stays whole until the new one is complete. Raises 75 (or 76 "Path not
-// found" when the folder is missing) on failure, leaving the old file as it was.
+// True when relativePath names something inside the folder it is relative to:
+// not empty, not absolute, no NUL byte and no ".." component ("/" and "\"
+// both separate components).
+bool staysInsideFolder(std::string_view relativePath);
+
+// A file written beside its final place and put there by one rename: until
+// commit() the old file (if any) stays whole, and a kill leaves at most a
+// temporary file that removeInterruptedWrites() recognises. A new file gets
+// the permissions the user's umask allows; a replaced file keeps its own.
+// The destructor removes the temporary file unless it was committed.
+class StagedFile {
+public:
+    // Writes bytes to the temporary file and flushes them to disk. Raises
+    // qv::Error, leaving nothing behind: 76 "Path not found" when the folder
+    // is missing, 61 "Disk full" (naming the file) when there is no space, 70
+    // "Permission denied" (naming the folder) when it cannot be written, 75
+    // otherwise.
+    StagedFile(const std::string& path, std::string_view bytes);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Moves the temporary file to its final place. Raises like the constructor.
+    void commit();
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+    bool committed_ = false;
+};
+
+// Writes bytes to path through a StagedFile, so a crash or a full disk never
+// leaves a half-written file. Raises like StagedFile, leaving the old file
+// as it was.
 void writeFileAtomic(const std::string& path, const std::string& bytes);
+
+// True when a file name is one that a StagedFile uses for its temporary file.
+bool isTemporaryFileName(std::string_view name);
+
+// Removes, from folder, the temporary files of writes that were interrupted
+// (a kill, a power cut): the StagedFile names, and the "name.XXXXXX" files of
+// earlier versions when "name" is a file of the folder or one of knownNames.
+// Returns the names removed. Never raises; a folder that cannot be listed
+// gives nothing.
+std::vector<std::string> removeInterruptedWrites(const std::string& folder,
+                                                 const std::vector<std::string>& knownNames = {});
 
 }  // namespace qv

@@ -200,7 +200,7 @@ std::optional<std::u16string> withProfileValue(std::u16string_view text, std::u1
 std::u16string readProfileString(const std::string& path, std::u16string_view section, std::u16string_view key,
                                  const CodePage& codePage) {
     try {
-        return profileValue(decodeProfileText(readAllBytes(path), codePage), section, key);
+        return profileValue(decodeProfileText(readAllBytes(path, limits::kSettingsFile), codePage), section, key);
     } catch (const Error& e) {
         // A missing file reads as empty values, as a missing key does.
         if (e.number() != err::FileNotFound) logError("reading " + path, e);
@@ -219,7 +219,7 @@ bool writeProfileString(const std::string& path, std::u16string_view section, st
         if (::stat(path.c_str(), &st) == 0) {
             // A file without any write permission is read-only, for root as well.
             if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return false;
-            oldBytes = readAllBytes(path);  // raises for a folder or an unreadable file
+            oldBytes = readAllBytes(path, limits::kSettingsFile);  // raises for a folder or an unreadable file
         } else if (errno != ENOENT) {
             return false;
         }

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "component/component_error.h"
 #include "component/kestrune_interface.h"
+#include "component/library_trust.h"
 
 namespace qv {
 
@@ -70,7 +71,8 @@ std::string executableFolder() {
 
 bool registeredToExistingLibrary() {
     char* library = QvRegisteredLibrary(&kClsidKestruneService);
-    const bool ok = library && fileExists(library);
+    // An entry that may not be loaded is as good as none: it is replaced.
+    const bool ok = library && !component::untrustedLibraryReason(library);
     std::free(library);
     return ok;
 }
@@ -108,7 +110,7 @@ bool ensureKestruneRegistered() {
     if (*QV_MULTIARCH) candidates.push_back(folder + "/../lib/" QV_MULTIARCH "/quorvane/libkestrune.so");
 #endif
     for (const auto& candidate : candidates) {
-        if (fileExists(candidate) && registerLibrary(candidate)) break;
+        if (!component::untrustedLibraryReason(candidate) && registerLibrary(candidate)) break;
     }
     return registeredToExistingLibrary();
 }

@@ -1,5 +1,7 @@
 #include "importer/install_glossary.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "common/error.h"
@@ -34,7 +36,7 @@ void requireFolder(const std::string& folder, const std::u16string& advice) {
 
 GlossaryFile readGlossaryFile(const std::string& sourcePath, const CodePage& codePage) {
     GlossaryFile file;
-    file.bytes = readAllBytes(sourcePath);  // 53 for a missing file
+    file.bytes = readAllBytes(sourcePath, limits::kGlossaryFile);  // 53 missing, 75 not a regular file
     file.name = fileNameOf(sourcePath);
     requireMappableName(file.name);
     file.title = requireGlossary(file.bytes, file.name, codePage).title;
@@ -54,9 +56,26 @@ MapChange installGlossary(const GlossaryFile& file, const std::string& dataFolde
     const std::u16string mapText = fileExists(mapPath) ? readMapFile(mapPath, codePage) : std::u16string();
     const auto newText = mapTextWithEntry(mapText, mapEntryFor(file.name));
 
-    writeFileAtomic(glossaryFolder + toUtf8(file.name), file.bytes);
-    if (!newText) return MapChange::AlreadyListed;
-    writeFileAtomic(mapPath, toUtf8(*newText));
+    // Both files are written in full before either takes its place, so a
+    // full or read-only folder stops the import with the folder and the map
+    // as they were.
+    const std::string glossaryPath = glossaryFolder + toUtf8(file.name);
+    const bool replacing = fileExists(glossaryPath);
+    StagedFile glossary(glossaryPath, file.bytes);
+    if (!newText) {
+        glossary.commit();
+        return MapChange::AlreadyListed;
+    }
+    StagedFile map(mapPath, toUtf8(*newText));
+    glossary.commit();
+    try {
+        map.commit();
+    } catch (...) {
+        // A rename in the same folder hardly ever fails; if it does, a new
+        // glossary must not stay behind unlisted.
+        if (!replacing) ::unlink(glossaryPath.c_str());
+        throw;
+    }
     return MapChange::Added;
 }
 

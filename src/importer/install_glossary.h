@@ -24,8 +24,10 @@ enum class MapChange { Added, AlreadyListed };
 
 // Installs file into dataFolder (ending in "/"): writes dataFolder +
 // "data/" + name, replacing a file of that name, then adds the map entry to
-// dataFolder + "dbMap.mp" unless the map holds it. Both files are replaced
-// whole through a temporary file, so a failure leaves each as it was. A
+// dataFolder + "dbMap.mp" unless the map holds it. Both files are written in
+// full before either is put in place, so a failure (61 "Disk full: not
+// enough space ...", 70 "Permission denied: ... is not writable") leaves the
+// folder and the map as they were. A
 // missing "data" folder or map file is created; a missing data folder (never
 // set up by a first start of Quorvane) raises 76 "Path not found".
 MapChange installGlossary(const GlossaryFile& file, const std::string& dataFolder, const CodePage& codePage);

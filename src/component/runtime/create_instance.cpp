@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "component/guid.h"
+#include "component/library_trust.h"
 #include "component/runtime/registration_file.h"
 
 using namespace qv::component;
@@ -95,6 +96,12 @@ QvResult QvCreateInstance(const QvGuid* clsid, const QvGuid* iid, void** object)
         if (!qv::fileExists(*library)) {
             return fail(kLibraryNotFound, kCannotCreateObjectNumber,
                         "The library " + *library + " registered for the class " + id + " does not exist.");
+        }
+        // Never load (and so run) a library that someone else could have placed.
+        if (const auto reason = untrustedLibraryReason(*library)) {
+            return fail(kClassNotRegistered, kCannotCreateObjectNumber,
+                        "The library " + *library + " registered for the class " + id + " is not trusted: " +
+                            *reason + ".");
         }
         std::string loadError;
         void* handle = loadLibrary(*library, loadError);

@@ -1,6 +1,8 @@
 #include "component/runtime/registration_file.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,7 +37,7 @@ std::optional<std::pair<QvGuid, std::string>> parseLine(std::string_view line) {
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     if (!fileExists(path)) return lines;
-    const std::string text = readAllBytes(path);
+    const std::string text = readAllBytes(path, limits::kRegistrationFile);
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -44,6 +46,18 @@ std::vector<std::string> readLines(const std::string& path) {
         start = end + 1;
     }
     return lines;
+}
+
+// The home folder of the user's account, "" when unknown or not absolute.
+std::string accountHome() {
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
+        result->pw_dir[0] == '/')
+        return result->pw_dir;
+    return {};
 }
 
 void makeFolders(const std::string& path) {
@@ -61,8 +75,11 @@ std::string registrationFilePath() {
     std::string base;
     if (config && config[0] == '/') {
         base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
         base = std::string(home) + "/.config";
+    } else if (const std::string account = accountHome(); !account.empty()) {
+        // HOME unset or relative: a relative one would follow the current folder.
+        base = account + "/.config";
     } else {
         return {};
     }

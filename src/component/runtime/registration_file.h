@@ -10,7 +10,9 @@
 
 namespace qv::component {
 
-// The file's path; "" when neither XDG_CONFIG_HOME nor HOME is set.
+// The file's path: below XDG_CONFIG_HOME when it is absolute, else below the
+// home folder (HOME when it is absolute, else the account's home folder);
+// "" when no home folder is known.
 std::string registrationFilePath();
 
 // The library registered for clsid, if any.

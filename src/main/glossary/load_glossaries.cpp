@@ -54,6 +54,8 @@ std::u16string utf16FromDeciphered(std::u16string_view deciphered, const CodePag
 }  // namespace
 
 std::string mapEntryToRelativePath(const std::u16string& trimmedEntry) {
+    // An entry that leaves the data folder names no installed glossary.
+    if (!staysInsideFolder(toUtf8(trimmedEntry))) raise(err::FileNotFound);
     std::u16string path = trimmedEntry;
     for (auto& c : path)
         if (c == u'\\') c = u'/';

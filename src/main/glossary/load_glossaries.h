@@ -22,7 +22,9 @@ inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
                     const CodePage& codePage = CodePage::active());
 
-// A map entry as a path relative to the data folder: "\" becomes "/".
+// A map entry as a path relative to the data folder: "\" becomes "/". An
+// entry that would leave the folder (absolute, "..", a NUL byte) raises 53
+// "File not found", as a missing glossary does.
 std::string mapEntryToRelativePath(const std::u16string& trimmedEntry);
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 namespace qv {
 
 std::u16string readMapFile(const std::string& path, const CodePage& codePage) {
-    std::string bytes = readAllBytes(path);
+    std::string bytes = readAllBytes(path, limits::kMapFile);
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     if (auto utf8 = fromUtf8Strict(bytes)) return *utf8;
     return codePage.widen(bytes);

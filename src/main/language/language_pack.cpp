@@ -52,7 +52,7 @@ std::u16string decodePackText(const std::string& bytes) {
 void LanguagePack::LoadLanguagePack(const std::u16string& file) {
     // A fresh model first, so a pack that fails to open leaves no stale records.
     forms_.clear();
-    LoadLanguagePackText(decodePackText(readAllBytes(toUtf8(file))));
+    LoadLanguagePackText(decodePackText(readAllBytes(toUtf8(file), limits::kLanguagePack)));
 }
 
 void LanguagePack::LoadLanguagePackText(std::u16string text) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/error.h"
+#include "common/files.h"
 #include "common/text.h"
 
 namespace qv {
@@ -30,6 +32,9 @@ std::u16string LanguagesFolder(const std::u16string& programFolder) {
 }
 
 std::u16string LanguagePackFile(const std::u16string& languagesFolder, const std::u16string& languageName) {
+    // A language name is a file name in the folder, never a way out of it.
+    const std::string name = toUtf8(languageName);
+    if (name.find_first_of("/\\") != std::string::npos || !staysInsideFolder(name + ".lpk")) raise(err::FileNotFound);
     return languagesFolder + languageName + u".lpk";
 }
 

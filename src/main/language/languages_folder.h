@@ -13,7 +13,9 @@ namespace qv {
 std::u16string LanguagesFolder(const std::u16string& programFolder);
 
 // The pack file of an interface language: folder + name + ".lpk"
-// ("English" gives English.lpk). folder ends with "/".
+// ("English" gives English.lpk). folder ends with "/". A name that would
+// leave the folder (a separator, "..", a NUL byte) raises 53 "File not found",
+// as a missing pack does.
 std::u16string LanguagePackFile(const std::u16string& languagesFolder, const std::u16string& languageName);
 
 }  // namespace qv

@@ -47,7 +47,8 @@ std::string applicationDataFolderFrom(const char* xdgDataHome, const char* home)
 std::string applicationDataFolder() {
     const char* home = std::getenv("HOME");
     std::string passwordHome;
-    if (home == nullptr) {
+    // A relative HOME would put the data folder wherever the program was started.
+    if (!isAbsolute(home)) {
         passwordHome = homeFromPasswordDatabase();
         if (!passwordHome.empty()) home = passwordHome.c_str();
     }

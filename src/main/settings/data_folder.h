@@ -12,7 +12,7 @@ namespace qv {
 std::string applicationDataFolderFrom(const char* xdgDataHome, const char* home);
 
 // The same for this process: XDG_DATA_HOME and HOME from the environment, the
-// password database's home folder when HOME is unset.
+// password database's home folder when HOME is unset or relative.
 std::string applicationDataFolder();
 
 // The data folder of this run, ending in "/": the one set by setDataFolder,

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
@@ -118,6 +124,7 @@ TEST(ResultBrowser, RemoteImagesAreNeverFetched) {
     const QUrl local = QUrl::fromLocalFile(localPath);
 
     ResultBrowser browser;
+    browser.setPictureFolder(dir.path());
     browser.resize(300, 200);
     browser.show();
     browser.setHtmlDocument(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" /></a><img src=\"%2\">")
@@ -127,7 +134,7 @@ TEST(ResultBrowser, RemoteImagesAreNeverFetched) {
     EXPECT_FALSE(server.waitForNewConnection(100));
     EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(remote)).isValid());
     EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("https://example.com/a.png")).isValid());
-    // Local pictures still load.
+    // Pictures in the picture folder still load.
     EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, local).isValid());
 }
 
@@ -193,6 +200,132 @@ TEST(ResultBrowser, NoEntriesNoMenu) {
     QApplication::sendEvent(browser.viewport(), &event);
     EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A picture folder with one picture, and things around it that a hostile
+// glossary might point a page at.
+class PagePictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        folder = root.filePath("Quorvane");
+        QDir().mkpath(folder + "/data");
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(folder + "/data/pic.png"));
+        ASSERT_TRUE(red.save(root.filePath("outside.png")));
+        QFile::link(root.filePath("outside.png"), folder + "/data/link-out.png");
+        QFile::link("/dev/zero", folder + "/data/zero.png");
+        ASSERT_EQ(::mkfifo((folder + "/data/pipe.png").toLocal8Bit().constData(), 0600), 0);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        red.save(&png, "PNG");
+        pngBase64 = png.data().toBase64();
+        browser.setPictureFolder(folder);
+    }
+
+    QTemporaryDir root;
+    QString folder;
+    QByteArray pngBase64;
+    ResultBrowser browser;
+};
+
+struct PictureCase {
+    const char* what;
+    const char* address;  // %F the picture folder, %R the folder above it, %B a small PNG in base64
+    bool drawn;
+};
+
+class PagePictureTable : public PagePictures, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PagePictureTable, OnlyPicturesInsideTheFolderOrInDataAddressesAreDrawn) {
+    const PictureCase& c = GetParam();
+    QString address = QString::fromUtf8(c.address);
+    address.replace("%F", folder).replace("%R", root.path()).replace("%B", QString::fromLatin1(pngBase64));
+    QElapsedTimer timer;
+    timer.start();
+    const QVariant picture = browser.loadResource(QTextDocument::ImageResource, QUrl(address));
+    EXPECT_LT(timer.elapsed(), 2000) << c.what;
+    EXPECT_EQ(picture.isValid(), c.drawn) << c.what;
+    if (c.drawn) {
+        EXPECT_EQ(picture.value<QImage>().size(), QSize(4, 4)) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PagePictureTable,
+    ::testing::Values(PictureCase{"relative, inside", "data/pic.png", true},
+                      PictureCase{"absolute file address, inside", "file://%F/data/pic.png", true},
+                      PictureCase{"absolute path, inside", "%F/data/pic.png", true},
+                      PictureCase{"dot-dot that stays inside", "data/../data/pic.png", true},
+                      PictureCase{"data address", "data:image/png;base64,%B", true},
+                      PictureCase{"dot-dot out of the folder", "../outside.png", false},
+                      PictureCase{"absolute path outside", "%R/outside.png", false},
+                      PictureCase{"link inside to a file outside", "data/link-out.png", false},
+                      PictureCase{"fifo inside", "data/pipe.png", false},
+                      PictureCase{"link inside to /dev/zero", "data/zero.png", false},
+                      PictureCase{"/dev/urandom", "/dev/urandom", false},
+                      PictureCase{"file:///dev/zero", "file:///dev/zero", false},
+                      PictureCase{"the folder itself", "%F", false},
+                      PictureCase{"missing file", "data/none.png", false},
+                      PictureCase{"remote", "http://127.0.0.1:9/a.png", false},
+                      PictureCase{"Qt resource", "qrc:/icons/a.png", false},
+                      PictureCase{"data address that is no picture", "data:text/plain,hello", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PagePictures, OversizedDataAddressesAndPixelBombsDrawNothing) {
+    const QString huge = "data:image/png;base64," +
+                         QString(ResultBrowser::kMaxDataAddress, QLatin1Char('A'));
+    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(huge)).isValid());
+    // A few bytes that claim 30000 x 30000 pixels.
+    const QByteArray bomb = QByteArray("P6\n30000 30000\n255\n") + QByteArray(64, '\xFF');
+    const QString address = "data:image/x-portable-pixmap;base64," + QString::fromLatin1(bomb.toBase64());
+    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(address)).isValid());
+}
+
+TEST_F(PagePictures, StyleSheetsAreNeverLoaded) {
+    QFile css(folder + "/data/page.css");
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("body { color: red }");
+    css.close();
+    EXPECT_FALSE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl("data/page.css")).isValid());
+}
+
+TEST_F(PagePictures, APageFullOfHostilePicturesShowsAtOnce) {
+    browser.resize(300, 200);
+    browser.show();
+    QElapsedTimer timer;
+    timer.start();
+    browser.setHtmlDocument(QStringLiteral("<p>house<img src=\"/dev/urandom\"><img src=\"file:///dev/zero\">"
+                                           "<img src=\"data/pipe.png\"><img src=\"data/zero.png\">"
+                                           "<div style=\"background-image: url(/dev/zero)\">Haus</div>"
+                                           "<img src=\"data/pic.png\"></p>"));
+    QTest::qWait(50);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_TRUE(browser.toPlainText().contains("Haus"));
+}
+
+TEST(ResultBrowserLinks, OnlyWebAndMailLinksAreReported) {
+    struct Case {
+        const char* href;
+        bool reported;
+    };
+    for (const Case& c : {Case{"https://glossaries.example/", true}, Case{"http://a.example/x", true},
+                          Case{"mailto:someone@example.com", true}, Case{"file:///usr/bin/xterm", false},
+                          Case{"/usr/bin/xterm", false}, Case{"data/evil.sh", false},
+                          Case{"javascript:alert(1)", false}, Case{"x-scheme-handler:run", false}}) {
+        ResultBrowser browser;
+        browser.resize(300, 200);
+        browser.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+        browser.setHtmlDocument(QStringLiteral("<p><a href=\"%1\">click here</a></p>").arg(c.href));
+        QSignalSpy links(&browser, &ResultBrowser::linkClicked);
+        QTextCursor cursor(browser.document());
+        cursor.setPosition(2);
+        QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.cursorRect(cursor).center());
+        EXPECT_EQ(links.count(), c.reported ? 1 : 0) << c.href;
+        EXPECT_TRUE(browser.source().isEmpty()) << c.href;
+    }
 }
 
 }  // namespace

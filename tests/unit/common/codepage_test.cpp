@@ -51,5 +51,41 @@ TEST(CodePage, UnknownOrMultiByteNamesAreRefused) {
     }
 }
 
+struct VariableCase {
+    const char* value;
+    const char* page;         // the code page used
+    const char* problemHas;   // part of the problem ("" when there is none)
+};
+
+class CodePageVariable : public ::testing::TestWithParam<VariableCase> {};
+
+TEST_P(CodePageVariable, OnlyPagesWhoseBytesAllRoundTripAreTaken) {
+    const VariableCase& c = GetParam();
+    std::u16string problem = u"stale";
+    const auto page = CodePage::fromVariable(c.value, problem);
+    EXPECT_EQ(page->name(), c.page) << c.value;
+    const std::string text(problem.begin(), problem.end());
+    if (*c.problemHas == 0) {
+        EXPECT_TRUE(problem.empty()) << text;
+    } else {
+        EXPECT_EQ(text.rfind(std::string("QUORVANE_CODEPAGE=") + c.value + " is refused: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.problemHas), std::string::npos) << text;
+    }
+    // Whatever was chosen, every byte comes back.
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(page->toByte(page->toChar(static_cast<unsigned char>(b))), b) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodePageVariable,
+    ::testing::Values(VariableCase{nullptr, "windows-1252", ""}, VariableCase{"", "windows-1252", ""},
+                      VariableCase{"CP1251", "CP1251", ""}, VariableCase{"ISO-8859-8", "ISO-8859-8", ""},
+                      VariableCase{"KOI8-R", "KOI8-R", ""},
+                      VariableCase{"ISO646-DE", "windows-1252", "no character for 128 of the 256 bytes"},
+                      VariableCase{"ASCII", "windows-1252", "no character for 128 of the 256 bytes"},
+                      VariableCase{"UTF-7", "windows-1252", "not single-byte"},
+                      VariableCase{"UTF-8", "windows-1252", "not single-byte"},
+                      VariableCase{"no such page", "windows-1252", "Unknown"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 }  // namespace
 }  // namespace qv

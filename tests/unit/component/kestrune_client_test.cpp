@@ -3,7 +3,13 @@
 #include "component/kestrune_client.h"
 #include "main/glossary/load_glossaries.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "cipher/service.h"
 #include "common/codepage.h"
@@ -70,6 +76,61 @@ TEST_F(KestruneClient, EnsureRegisteredRepairsAMissingOrStaleRegistration) {
     ASSERT_EQ(QvRegisterClass(&kClsidKestruneService, "/nonexistent/libkestrune.so"), kOk);
     EXPECT_TRUE(ensureKestruneRegistered());
     EXPECT_NE(createKestruneService(), nullptr);
+}
+
+// A copy of the real library, made untrustworthy in one way each.
+struct TrustCase {
+    const char* what;
+    mode_t mode;
+    uid_t owner;  // 0 keeps the owner (root or the user running the tests)
+    bool asLink;  // registered through a symbolic link to the copy
+    const char* reason;
+};
+
+class LibraryTrust : public test::ComponentFixture, public ::testing::WithParamInterface<TrustCase> {};
+
+TEST_P(LibraryTrust, CreationRefusesAndTheNextStartRegistersTheRealLibrary) {
+    const TrustCase& c = GetParam();
+    const std::string copy = configHome_ + "/libkestrune-copy.so";
+    std::filesystem::copy_file(libraryPath(), copy);
+    ASSERT_EQ(::chmod(copy.c_str(), c.mode), 0);
+    if (c.owner != 0 && ::chown(copy.c_str(), c.owner, c.owner) != 0) GTEST_SKIP() << "changing the owner needs root";
+    std::string registered = copy;
+    if (c.asLink) {
+        registered = configHome_ + "/link.so";
+        std::filesystem::create_symlink(copy, registered);
+    }
+    ASSERT_EQ(QvRegisterClass(&kClsidKestruneService, registered.c_str()), kOk);
+    const std::string error = creationError();
+    EXPECT_NE(error.find(registered + " registered for the class"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("is not trusted: ") + c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find("Start Quorvane again"), std::string::npos) << error;
+
+    EXPECT_TRUE(ensureKestruneRegistered());
+    char* now = QvRegisteredLibrary(&kClsidKestruneService);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(std::string(now), libraryPath()) << c.what;
+    std::free(now);
+    EXPECT_NE(createKestruneService(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibraryTrust,
+                         ::testing::Values(TrustCase{"writable by all", 0757, 0, false, "it is writable by every user"},
+                                           TrustCase{"link to a file writable by all", 0666, 0, true,
+                                                     "it is writable by every user"},
+                                           TrustCase{"owned by another user", 0755, 4321, false,
+                                                     "it is owned by another user"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(KestruneClient, ARelativePathInTheFileIsNeverLoaded) {
+    std::filesystem::create_directories(configHome_ + "/quorvane");
+    std::ofstream(registrationFile()) << "{145B8710-9350-411D-AB0A-841E5E6E0251} = libkestrune.so\n";
+    // Even from the library's own folder, where the relative path would resolve.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(libraryPath()).parent_path());
+    const std::string error = creationError();
+    std::filesystem::current_path(previous);
+    EXPECT_NE(error.find("not trusted: its path is not absolute"), std::string::npos) << error;
 }
 
 TEST(ComponentErrors, ErrorInfoBecomesTheErrorRaised) {

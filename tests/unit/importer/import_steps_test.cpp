@@ -2,7 +2,13 @@
 // desktop in place of X11, message boxes and the program start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <vector>
 
 #include "common/error.h"
@@ -10,6 +16,8 @@
 #include "glossary_bytes.h"
 #include "importer/glossary_check.h"
 #include "importer/run_importer.h"
+#include "common/text.h"
+#include "small_mount.h"
 #include "temp_dir.h"
 
 namespace qv::importer {
@@ -178,6 +186,72 @@ TEST_F(ImportSteps, FailedCloseEndsBeforeInstalling) {
     EXPECT_EQ(desktop.calls, (Calls{"close 4194310", "critical box"}));
     EXPECT_EQ(desktop.texts[0], u"cannot close");
     EXPECT_FALSE(fileExists(data + "data/new.glossary"));
+}
+
+TEST_F(ImportSteps, NonRegularSourcesAreRefusedAtOnce) {
+    const std::string fifo = temp.path() + "downloads/pipe.glossary";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        desktop = RecordingDesktop();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(quoted(path)), ImporterOutcome::ImportFailed) << path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << path;
+        EXPECT_EQ(desktop.calls, (Calls{"critical box", "start"})) << path;
+        EXPECT_EQ(desktop.texts[0], u"75Path/File access error: " + std::u16string(path.begin(), path.end()) +
+                                        u" is not a regular file (a device, pipe or socket), so it is not read.");
+    }
+    EXPECT_EQ(map(), "data\\old.glossary|");
+}
+
+// A data folder on a small file system of its own, set up like the usual one.
+class ImportOnSmallFolder : public ImportSteps {
+protected:
+    void SetUp() override {
+        ImportSteps::SetUp();
+        data = temp.path() + "Small/";
+        fs::create_directory(data);
+        mount = std::make_unique<test::SmallMount>(data, 64 * 1024);
+        if (!mount->available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        fs::create_directories(data + "data");
+        temp.write("Small/dbMap.mp", "data\\old.glossary|");
+        temp.write("Small/data/old.glossary", test::sampleGlossaryBytes());
+    }
+    void TearDown() override { mount.reset(); }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(data)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<test::SmallMount> mount;
+};
+
+TEST_F(ImportOnSmallFolder, AFullFolderSaysSoAndKeepsFolderAndMap) {
+    // Fill the file system to its last byte.
+    {
+        std::ofstream filler(data + "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i) filler << block;
+    }
+    const auto before = files();
+    EXPECT_EQ(run(quoted(source)), ImporterOutcome::ImportFailed);
+    EXPECT_EQ(desktop.calls, (Calls{"close 0", "critical box", "start"}));
+    const std::u16string expected = u"61Disk full: not enough space to write " + fromUtf8(data) + u"data/new.glossary.";
+    EXPECT_EQ(desktop.texts[0], expected) << toUtf8(desktop.texts[0]);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(map(), "data\\old.glossary|");
+}
+
+TEST_F(ImportOnSmallFolder, AReadOnlyFolderSaysSoAndKeepsFolderAndMap) {
+    ASSERT_TRUE(mount->makeReadOnly());
+    const auto before = files();
+    EXPECT_EQ(run(quoted(source)), ImporterOutcome::ImportFailed);
+    const std::u16string expected = u"70Permission denied: the folder " + fromUtf8(data) + u"data is not writable.";
+    EXPECT_EQ(desktop.texts[0], expected) << toUtf8(desktop.texts[0]);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(map(), "data\\old.glossary|");
 }
 
 }  // namespace

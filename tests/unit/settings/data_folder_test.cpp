@@ -39,6 +39,23 @@ TEST(ApplicationDataFolder, ReadsTheEnvironment) {
     else ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST(ApplicationDataFolder, ARelativeOrMissingHomeGivesTheAccountsHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    ::unsetenv("XDG_DATA_HOME");
+    for (const char* home : {"relative/home", "", static_cast<const char*>(nullptr)}) {
+        if (home) ::setenv("HOME", home, 1);
+        else ::unsetenv("HOME");
+        const std::string folder = applicationDataFolder();
+        EXPECT_TRUE(folder.empty() || folder.front() == '/') << (home ? home : "(unset)") << " gave " << folder;
+        EXPECT_EQ(folder.find("relative"), std::string::npos);
+    }
+    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
 TEST(DataFolder, CanBeSetForTheRun) {
     setDataFolder("/tmp/some/folder");
     EXPECT_EQ(DataFolder(), "/tmp/some/folder/");

@@ -1,7 +1,11 @@
 // The pop-up's result view: an HTML view whose whole document is replaced by
-// each page. It never fetches remote resources and never follows a link by
-// itself (links are reported); its context menu is a list of entries that
-// the owner sets when the right button asks for the menu.
+// each page. Pages carry text from glossaries that anyone may write, so the
+// view loads pictures only from files inside its picture folder (the data
+// folder) and from data: addresses of bounded size, never anything remote,
+// no device, pipe or file elsewhere; it never follows a link by itself, and
+// reports only web and mail links (never a file or a program); its context
+// menu is a list of entries that the owner sets when the right button asks
+// for the menu.
 #pragma once
 
 #include <QList>
@@ -37,8 +41,17 @@ public:
     // contextMenuChosen(i). The caller owns the menu.
     QMenu* createEntriesMenu(QWidget* parent);
 
-    // Remote addresses (anything but local files, Qt resources and data
-    // addresses) give nothing.
+    // The folder whose files pages may show as pictures (relative addresses
+    // resolve against it). Until set, the data folder of the run.
+    void setPictureFolder(const QString& folder);
+    QString pictureFolder() const;
+
+    // The largest data: address a page may carry, in characters.
+    static constexpr qsizetype kMaxDataAddress = 4 * 1024 * 1024;
+
+    // Pictures from the picture folder or data: addresses; anything else
+    // (remote, outside the folder, not a regular file, too large, style
+    // sheets) gives nothing.
     QVariant loadResource(int type, const QUrl& name) override;
 
 signals:
@@ -53,6 +66,8 @@ protected:
 private:
     QString page_;
     QList<QPair<QString, int>> entries_;
+    QString pictureFolder_;
+    bool pictureFolderSet_ = false;
 };
 
 }  // namespace qv
