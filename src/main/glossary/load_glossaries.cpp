@@ -1,6 +1,7 @@
 #include "main/glossary/load_glossaries.h"
 
 #include <future>
+#include <system_error>
 #include <string_view>
 
 #include "common/error.h"
@@ -36,8 +37,15 @@ public:
     void start(std::size_t index, GlossaryBody body) {
         finish();
         index_ = index;
-        pending_ = std::async(std::launch::async,
-                              [b = std::move(body)]() mutable { return GlossaryText::indexed(std::move(b)); });
+        // Shared, so that the body is still here if no thread can be started.
+        auto shared = std::make_shared<GlossaryBody>(std::move(body));
+        auto build = [shared] { return GlossaryText::indexed(std::move(*shared)); };
+        try {
+            pending_ = std::async(std::launch::async, build);
+        } catch (const std::system_error&) {
+            // No thread to be had: built here, when finish() asks for it.
+            pending_ = std::async(std::launch::deferred, build);
+        }
     }
 
     void finish() {
