@@ -1,8 +1,11 @@
 // One loading pass of a real data folder, as the program runs it, then the
 // lookup latency of a word list on the loaded set. Prints one JSON object:
 //   quorvane-load-probe DATA_DIR [WORDS_FILE] [REPEATS]
-// load_s is wall-clock time of LoadGlossaries; peak and idle memory are this
+// load_s is wall-clock time of LoadGlossaries, load_cpu_s the CPU time of
+// all its threads (the machine is shared: a figure less bent by others); peak and idle memory are this
 // process's VmHWM, VmRSS and Pss (smaps_rollup) after loading.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,14 @@ long procKib(const char* file, const std::string& key) {
     return 0;
 }
 
+// CPU time of the process so far (every thread), in seconds.
+double cpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -44,6 +55,7 @@ int main(int argc, char** argv) {
     const std::string dataDir = std::string(argv[1]) + "/";
     qv::ensureKestruneRegistered();
     qv::GlossarySet set;
+    const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
     try {
         qv::LoadGlossaries(set, dataDir, [] { return qv::createKestruneService(); });
@@ -52,6 +64,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double loadCpuSeconds = cpuSeconds() - cpuStart;
     std::size_t heldBytes = 0;
     for (const auto& t : set.texts) heldBytes += t.memoryBytes();
 
@@ -78,9 +91,9 @@ int main(int argc, char** argv) {
         words = list.size();
     }
     std::printf(
-        "{\"load_s\": %.6f, \"glossaries\": %zu, \"held_bytes\": %zu, \"peak_kib\": %ld, \"rss_kib\": %ld, "
+        "{\"load_s\": %.6f, \"load_cpu_s\": %.6f, \"glossaries\": %zu, \"held_bytes\": %zu, \"peak_kib\": %ld, \"rss_kib\": %ld, "
         "\"pss_kib\": %ld, \"words\": %zu, \"found\": %zu, \"lookup_median_us\": %.4f, \"lookup_p99_us\": %.4f}\n",
-        loadSeconds, set.texts.size(), heldBytes, procKib("/proc/self/status", "VmHWM"),
+        loadSeconds, loadCpuSeconds, set.texts.size(), heldBytes, procKib("/proc/self/status", "VmHWM"),
         procKib("/proc/self/status", "VmRSS"), procKib("/proc/self/smaps_rollup", "Pss"), words, found,
         percentile(perWord, 0.5), percentile(perWord, 0.99));
     return 0;

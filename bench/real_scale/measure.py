@@ -174,6 +174,7 @@ def main():
         size = results["data"][name]["glossary_bytes"]
         results[f"load_{name}"] = {
             "load_s": summary([r["load_s"] for r in rows]),
+            "load_cpu_s": summary([r["load_cpu_s"] for r in rows]),
             "throughput_MBps": summary([size / 1e6 / r["load_s"] for r in rows]),
             "peak_MiB": summary([r["peak_kib"] / 1024 for r in rows]),
             "idle_rss_MiB": summary([r["rss_kib"] / 1024 for r in rows]),

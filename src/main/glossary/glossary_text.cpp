@@ -80,14 +80,22 @@ void adviseHugePages(void* data, std::size_t bytes) {
 
 }  // namespace
 
-// Appends UTF-16 characters one byte each where they fit; the characters
-// that do not are kept apart, until they are so many (over an eighth of the
-// text) that 16 bits a character is smaller: then the text turns wide.
+// Appends UTF-16 characters one byte each where they fit. Latin-1
+// characters are their own byte; the first characters above U+00FF to
+// appear (IPA, arrows: a glossary has a few dozen at most) are given the
+// control-character bytes that the text has not used, so that the glossary
+// has a byte table of its own. Characters left over are kept apart, until
+// they are so many (over an eighth of the text) that 16 bits a character is
+// smaller: then the text turns wide.
 class GlossaryBody::CompactBuilder {
 public:
-    CompactBuilder(GlossaryBody& body, std::size_t capacity) : body_(body), capacity_(capacity) {
+    CompactBuilder(GlossaryBody& body, std::size_t capacity)
+        : body_(body), capacity_(capacity), codeOf_(65536, 0), table_(std::make_shared<std::array<char16_t, 256>>()) {
         body_.utf16_ = true;
-        body_.setLatin1();
+        body_.codePage_ = nullptr;
+        *table_ = latin1Table();
+        body_.charOf_ = table_.get();
+        body_.ownTable_ = table_;
         body_.allocateBytes(capacity);
         limit_ = capacity / 8;
     }
@@ -101,10 +109,12 @@ public:
         std::size_t i = 0;
         constexpr std::size_t kBlock = 16;
         for (; i + kBlock <= n; i += kBlock) {
-            // A block of plain Latin-1 characters (no U+0000) is stored with
-            // no test a character; the rare other blocks go one by one.
+            // A block of printable Latin-1 characters (never a byte given to
+            // another character) is stored with no test a character; the
+            // rare other blocks go one by one.
             bool plain = true;
-            for (std::size_t k = 0; k < kBlock; ++k) plain &= (chars[i + k] - 1u) < 0xFFu;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                plain &= ((chars[i + k] - 0x20u) < 0x5Fu) | ((chars[i + k] - 0xA0u) < 0x60u);
             if (plain) {
                 for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = static_cast<char>(chars[i + k]);
                 continue;
@@ -120,6 +130,7 @@ public:
     }
 
     void finish() {
+        body_.foldedBytes_ = foldedTable(*body_.charOf_);
         if (wide_) return;
         body_.byteCount_ = count_;
         body_.apartAt_.shrink_to_fit();
@@ -127,15 +138,39 @@ public:
     }
 
 private:
+    // Control bytes that may stand for another character.
+    static bool spareByte(unsigned b) { return (b >= 0x01 && b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D) || (b >= 0x7F && b < 0xA0); }
+
     void put(char16_t c, char& out, std::size_t pos) {
-        if ((c - 1u) < 0xFFu) {
-            out = static_cast<char>(c);
-            return;
+        if (c != 0 && c < 0x100) {
+            if (!given_[c]) {
+                used_[c] = true;  // never given away now
+                out = static_cast<char>(c);
+                return;
+            }
+        } else if (c >= 0x100) {
+            if (codeOf_[c] == 0 && sparesLeft_) assign(c);
+            if (codeOf_[c] != 0) {
+                out = static_cast<char>(codeOf_[c]);
+                return;
+            }
         }
         out = static_cast<char>(kEscape);
         body_.apartAt_.push_back(static_cast<std::uint32_t>(pos));
         body_.apartChars_.push_back(c);
         if (body_.apartAt_.size() > limit_) wide_ = true;
+    }
+
+    void assign(char16_t c) {
+        for (unsigned b = nextSpare_; b < 256; ++b) {
+            if (!spareByte(b) || used_[b] || given_[b]) continue;
+            given_[b] = true;
+            codeOf_[c] = static_cast<std::uint8_t>(b);
+            (*table_)[b] = c;
+            nextSpare_ = b + 1;
+            return;
+        }
+        sparesLeft_ = false;
     }
 
     // chars[0, done) are already in the bytes: all of it becomes 16-bit.
@@ -158,17 +193,17 @@ private:
     std::size_t limit_;
     std::size_t count_ = 0;
     bool wide_ = false;
+    std::vector<std::uint8_t> codeOf_;             // character -> byte given to it, 0 for none
+    std::array<bool, 256> given_{};                // byte given to a character above U+00FF
+    std::array<bool, 256> used_{};                 // byte already standing for itself
+    bool sparesLeft_ = true;
+    unsigned nextSpare_ = 1;
+    std::shared_ptr<std::array<char16_t, 256>> table_;
 };
 
 void GlossaryBody::setCodePage(const CodePage& codePage) {
     codePage_ = &codePage;
     charOf_ = &codePage.charTable();
-    foldedBytes_ = foldedTable(*charOf_);
-}
-
-void GlossaryBody::setLatin1() {
-    codePage_ = nullptr;
-    charOf_ = &latin1Table();
     foldedBytes_ = foldedTable(*charOf_);
 }
 
@@ -256,7 +291,13 @@ std::size_t GlossaryBody::find(char16_t c, std::size_t from) const {
     if (from >= byteCount_) return npos;
     int byte = -1;
     if (utf16_) {
-        if ((c - 1u) < 0xFFu) byte = c;
+        // Latin-1 characters stand for themselves unless their byte was given away.
+        if (c != 0 && c < 0x100 && (*charOf_)[c] == c) {
+            byte = c;
+        } else if (c >= 0x100) {
+            for (unsigned b = 1; b < 256; ++b)
+                if ((*charOf_)[b] == c) byte = static_cast<int>(b);
+        }
     } else if (codePage_->hasChar(c)) {
         byte = codePage_->toByte(c);
     }
@@ -490,7 +531,7 @@ std::size_t GlossaryBody::scanFor(std::u16string_view key, CharAt charAt) const 
 std::size_t GlossaryBody::memoryBytes() const {
     return byteCount_ + apartAt_.capacity() * sizeof(std::uint32_t) + apartChars_.capacity() * sizeof(char16_t) +
            wide_.capacity() * sizeof(char16_t) + slots_.capacity() * sizeof(Slot) +
-           (foldedBytes_ ? sizeof(*foldedBytes_) : 0);
+           (foldedBytes_ ? sizeof(*foldedBytes_) : 0) + (ownTable_ ? sizeof(*ownTable_) : 0);
 }
 
 }  // namespace qv

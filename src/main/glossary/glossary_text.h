@@ -18,9 +18,10 @@ namespace qv {
 // The text and its index, immutable once built.
 //
 // Held one byte a character wherever the characters allow: a code-page text
-// always; a UTF-16 text as Latin-1 bytes, the few characters above U+00FF
-// (and U+0000, the escape byte's own character) stored apart by position;
-// a UTF-16 text where those are too many to gain anything keeps 16 bits a
+// always; a UTF-16 text as Latin-1 bytes, its first few dozen characters
+// above U+00FF given the control bytes it does not use, any others (and
+// U+0000, the escape byte's own character) stored apart by position; a
+// UTF-16 text where those are too many to gain anything keeps 16 bits a
 // character.
 class GlossaryBody {
 public:
@@ -76,7 +77,6 @@ private:
     class CompactBuilder;
 
     void setCodePage(const CodePage& codePage);
-    void setLatin1();
     void allocateBytes(std::size_t n);
     char16_t apartChar(std::size_t pos) const;
     // Inserts every entry's headword; scan(start, hash) returns the end of
@@ -95,6 +95,7 @@ private:
     std::unique_ptr<char[]> bytes_;
     std::size_t byteCount_ = 0;
     const std::array<char16_t, 256>* charOf_ = &CodePage::windows1252().charTable();
+    std::shared_ptr<const std::array<char16_t, 256>> ownTable_;  // a UTF-16 text's own byte table
     // Characters held apart: sorted positions and their characters.
     std::vector<std::uint32_t> apartAt_;
     std::vector<char16_t> apartChars_;

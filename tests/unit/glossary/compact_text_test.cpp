@@ -64,12 +64,25 @@ const std::u16string kLatin = u"\uFEFFEnglish-German|ENGLISH" + repeat(u"%Book|B
 const std::u16string kSparse =
     u"\uFEFFT|ENGLISH" + repeat(u"%ship|Schiff|[\u0283\u026Ap]|\u2192 boat%SHIP|2||%Stra\u00DFe|street||", 60) + u"%";
 const std::u16string kNul = u"\uFEFFT|E%a\u0000b|x||%\u0000|nul||%z|\u0100\u0000||%";
+// The mark takes byte 01, U+0283 byte 02; U+0001 and U+0002 come later and are
+// kept apart; U+0080 and U+0003 come first and keep their own bytes.
+const std::u16string kGivenBytes =
+    u"\u0003\uFEFFT|E%\u0080\u0283a|x||%\u0001b|\u0001\u0002||%\u0003c|\u0283y||%\u0250|\u0003||%";
+std::u16string manyWideCharacters() {
+    std::u16string text = u"\uFEFFT|E";
+    for (char16_t k = 0; k < 100; ++k)
+        text += u"%w" + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)) + u"|x" +
+                std::u16string(1, static_cast<char16_t>(0x4E00 + k)) + u" and a longer meaning||";
+    return text + u"%";
+}
 const std::u16string kDense = u"\uFEFFT|CHINESE" + repeat(u"%\u4E00\u4E8C|one two|\u4E09||", 100) + u"%";
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompactText,
                          testing::Values(CompactCase{"all_latin", kLatin, 1.0},
-                                         CompactCase{"sparse_wide_characters", kSparse, 1.3},
+                                         CompactCase{"sparse_wide_characters", kSparse, 1.0},
                                          CompactCase{"nul_characters", kNul, 8.0},
+                                         CompactCase{"control_bytes_given_to_other_characters", kGivenBytes, 8.0},
+                                         CompactCase{"more_wide_characters_than_spare_bytes", manyWideCharacters(), 1.3},
                                          CompactCase{"dense_wide_characters_stay_16_bit", kDense, 2.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
