@@ -222,11 +222,14 @@ def plot(r, path):
     mins = [lu["load_s"]["min"] * 1e3, lc["load_s"]["min"] * 1e3]
     a0.bar([0, 1], med, color=["#4a7ebb", "#7fb17f"], label="median")
     a0.scatter([0, 1], mins, color="black", zorder=3, label="minimum")
+    if "load_cpu_s" in lu:
+        cpu = [lu["load_cpu_s"]["median"] * 1e3, lc["load_cpu_s"]["median"] * 1e3]
+        a0.scatter([0, 1], cpu, color="white", edgecolor="black", marker="D", zorder=3, label="CPU time, median")
     a0.axhline(400, color="#c44", ls="--", label="target UTF-16 (400 ms)")
     a0.axhline(250, color="#c84", ls=":", label="target code page (250 ms)")
     a0.set_xticks([0, 1], labels)
     a0.set_ylabel("ms")
-    a0.set_title("LoadGlossaries, wall clock")
+    a0.set_title("LoadGlossaries, wall clock (shared machine)")
     a0.legend(fontsize=8)
 
     a1 = ax[0][1]
@@ -246,7 +249,7 @@ def plot(r, path):
     a2 = ax[1][0]
     o = r["oneshot"]
     labs = list(o)
-    a2.bar(labs, [o[k]["ms"]["median"] for k in labs], color=["#4a7ebb", "#aaa", "#ccc"])
+    a2.bar(labs, [o[k]["ms"]["median"] for k in labs], color=["#4a7ebb" if "quorvane" in k else "#aaa" for k in labs])
     a2.scatter(labs, [o[k]["ms"]["min"] for k in labs], color="black", zorder=3)
     a2.set_yscale("log")
     a2.set_ylabel("ms (log)")
