@@ -1,5 +1,9 @@
 #include "main/glossary/load_glossaries.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <future>
 #include <system_error>
 #include <string_view>
@@ -59,6 +63,15 @@ private:
     std::size_t index_ = 0;
     std::future<GlossaryText> pending_;
 };
+
+// The transient buffers of a pass are freed by now; the pages of the ones the
+// allocator keeps for reuse go back to the system, so that the program's
+// idle footprint is the loaded set.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
               const CodePage& codePage, BackgroundIndexer& indexer) {
@@ -139,8 +152,10 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
     } catch (...) {
         // The glossaries before the failing one stay, indexed.
         indexer.finish();
+        releaseFreedMemory();
         throw;
     }
+    releaseFreedMemory();
 }
 
 LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
