@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "component/guid.h"
+#include "component/huge_pages.h"
 #include "component/kestrune_interface.h"
 
 using namespace qv::component;
@@ -159,6 +160,7 @@ QvResult stringOperation(QvKestruneService* p, QvString* textIn, QvString* passw
         // The result is written straight into the string handed back.
         QvString out = QvStringAlloc(nullptr, static_cast<uint32_t>(in.size()));
         if (!out) throw std::bad_alloc();
+        adviseHugePages(out, in.size() * sizeof(char16_t));
         try {
             (self(p)->service.*operation)(in, view(password), out);
         } catch (...) {

@@ -282,18 +282,34 @@ inline bool narrowAsciiBlock(const char16_t* in, char* out) {
 
 }  // namespace
 
+const std::uint8_t* CodePage::byteTable() const {
+    std::call_once(byteTableBuilt_, [this] {
+        auto table = std::make_unique<std::uint8_t[]>(65536);
+        for (std::uint32_t c = 0; c < 65536; ++c) table[c] = toByte(static_cast<char16_t>(c));
+        byteTable_ = std::move(table);
+    });
+    return byteTable_.get();
+}
+
 void CodePage::narrowInto(std::u16string_view text, char* out) const {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
+    // Short texts (keys, titles) are not worth building the table for.
+    constexpr std::size_t kTableFrom = 4096;
     std::size_t i = 0;
+    if (n < kTableFrom) {
+        for (; i < n; ++i) out[i] = static_cast<char>(toByte(in[i]));
+        return;
+    }
+    const std::uint8_t* table = byteTable();
     if (asciiIdentity_) {
         // Plain text is mostly ASCII: a block of it narrows by truncation.
         for (; i + kBlock <= n; i += kBlock) {
             if (narrowAsciiBlock(in + i, out + i)) continue;
-            for (std::size_t k = i; k < i + kBlock; ++k) out[k] = static_cast<char>(toByte(in[k]));
+            for (std::size_t k = i; k < i + kBlock; ++k) out[k] = static_cast<char>(table[in[k]]);
         }
     }
-    for (; i < n; ++i) out[i] = static_cast<char>(toByte(in[i]));
+    for (; i < n; ++i) out[i] = static_cast<char>(table[in[i]]);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,13 @@ public:
     void widenInto(std::string_view bytes, char16_t* out) const;
     void narrowInto(std::u16string_view text, char* out) const;
 
+    // The 256 characters of the bytes, in byte order.
+    const std::array<char16_t, 256>& charTable() const { return toChar_; }
+    // 65536 entries: the byte for every 16-bit character ('?' where the code
+    // page lacks it), built on first use; narrowing long texts looks each
+    // character up here instead of branching and searching.
+    const std::uint8_t* byteTable() const;
+
 private:
     CodePage(std::string name, const std::array<char16_t, 256>& table);
     unsigned char fromOther(char16_t c) const;
@@ -74,6 +82,8 @@ private:
     // Characters at or above U+0100, sorted, for binary search.
     std::array<std::pair<char16_t, std::uint8_t>, 256> others_{};
     std::size_t otherCount_ = 0;
+    mutable std::once_flag byteTableBuilt_;
+    mutable std::unique_ptr<std::uint8_t[]> byteTable_;
 };
 
 }  // namespace qv

@@ -53,10 +53,6 @@ std::string folderOf(const std::string& path) {
     }
 }
 
-[[noreturn]] void raiseNotRegular(const std::string& path) {
-    raise(err::PathFileAccess, u"Path/File access error: " + fromUtf8(path) +
-                                   u" is not a regular file (a device, pipe or socket), so it is not read.");
-}
 
 std::string megabytes(std::size_t bytes) {
     return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20) + " MB";
@@ -107,7 +103,7 @@ bool fileExists(const std::string& path) {
 std::string readAllBytes(const std::string& path, std::size_t maxBytes) {
     // O_NONBLOCK: opening a fifo must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0 && (errno == ENXIO || errno == ENODEV)) raiseNotRegular(path);  // a socket, a device without a driver
+    if (fd < 0 && (errno == ENXIO || errno == ENODEV)) raiseNotRegularFile(path);  // a socket, a device without a driver
     if (fd < 0) raiseForErrno(errno);
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
@@ -120,7 +116,7 @@ std::string readAllBytes(const std::string& path, std::size_t maxBytes) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        raiseNotRegular(path);
+        raiseNotRegularFile(path);
     }
     auto tooLarge = [&] {
         ::close(fd);
@@ -252,6 +248,11 @@ std::vector<std::string> removeInterruptedWrites(const std::string& folder, cons
         else std::fprintf(stderr, "quorvane: cannot remove the left-over temporary file %s%s\n", prefix.c_str(), name.c_str());
     }
     return removed;
+}
+
+void raiseNotRegularFile(const std::string& path) {
+    raise(err::PathFileAccess, u"Path/File access error: " + fromUtf8(path) +
+                                   u" is not a regular file (a device, pipe or socket), so it is not read.");
 }
 
 }  // namespace qv

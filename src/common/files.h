@@ -34,6 +34,9 @@ inline constexpr std::int32_t kDiskFull = 61;
 // larger than maxBytes.
 std::string readAllBytes(const std::string& path, std::size_t maxBytes = limits::kGlossaryFile);
 
+// Raises 75 naming path as a device, pipe or socket that is not read.
+[[noreturn]] void raiseNotRegularFile(const std::string& path);
+
 // True when a regular file exists at path.
 bool fileExists(const std::string& path);
 

@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "component/component_error.h"
+#include "component/huge_pages.h"
 #include "component/kestrune_interface.h"
 #include "component/library_trust.h"
 
@@ -35,10 +36,31 @@ public:
     ~CountedString() { QvStringFree(value_); }
 
     QvString* out() { return &value_; }
+    QvString release() {
+        QvString value = value_;
+        value_ = nullptr;
+        return value;
+    }
     std::u16string text() const { return std::u16string(value_ ? value_ : u"", QvStringLength(value_)); }
 
 private:
     QvString value_ = nullptr;
+};
+
+// A counted string as the loader's cipher buffer: filled in place, handed to
+// DecryptString as it is.
+class ComponentText final : public CipherText {
+public:
+    explicit ComponentText(QvString value) : value_(value) {}
+    ~ComponentText() override { QvStringFree(value_); }
+    ComponentText(const ComponentText&) = delete;
+    ComponentText& operator=(const ComponentText&) = delete;
+    char16_t* data() override { return value_; }
+    std::size_t size() const override { return QvStringLength(value_); }
+    QvString* value() { return &value_; }
+
+private:
+    QvString value_;
 };
 
 class KestruneDecipherer final : public Decipherer {
@@ -55,6 +77,25 @@ public:
         const QvResult status = service_->vtbl->DecryptString(service_, textIn.out(), passwordIn.out(), result.out());
         if (failed(status)) raiseFailure(status);
         return result.text();
+    }
+
+    std::unique_ptr<CipherText> newText(std::size_t size) override {
+        if (size > UINT32_MAX) raise(err::Overflow);
+        QvString value = QvStringAlloc(nullptr, static_cast<uint32_t>(size));
+        if (!value) raise(7, u"Out of memory");
+        adviseHugePages(value, size * sizeof(char16_t));
+        return std::make_unique<ComponentText>(value);
+    }
+
+    std::unique_ptr<CipherText> decipher(std::unique_ptr<CipherText> text, const std::u16string& password) override {
+        auto* in = dynamic_cast<ComponentText*>(text.get());
+        if (!in) return Decipherer::decipher(std::move(text), password);
+        CountedString passwordIn(password);
+        CountedString result;
+        const QvResult status = service_->vtbl->DecryptString(service_, in->value(), passwordIn.out(), result.out());
+        text.reset();  // the input is not needed once the result exists
+        if (failed(status)) raiseFailure(status);
+        return std::make_unique<ComponentText>(result.release());
     }
 
 private:

@@ -21,12 +21,14 @@ extern "C" {
 
 QvString QvStringAlloc(const char16_t* chars, uint32_t length) {
     const std::size_t bytes = sizeof(StringHeader) + (std::size_t(length) + 1) * sizeof(char16_t);
-    auto* header = static_cast<StringHeader*>(std::malloc(bytes));
+    // A string without characters given is zero-filled by calloc, which for
+    // a large block takes fresh zero pages from the system instead of
+    // writing every byte: a whole glossary's buffer costs no pass of its own.
+    auto* header = static_cast<StringHeader*>(chars ? std::malloc(bytes) : std::calloc(1, bytes));
     if (!header) return nullptr;
     header->length = length;
     auto* text = reinterpret_cast<char16_t*>(header + 1);
     if (chars) std::memcpy(text, chars, std::size_t(length) * sizeof(char16_t));
-    else std::memset(text, 0, std::size_t(length) * sizeof(char16_t));
     text[length] = u'\0';
     return text;
 }

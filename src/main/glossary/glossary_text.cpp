@@ -1,7 +1,10 @@
 #include "main/glossary/glossary_text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -43,40 +46,270 @@ std::size_t findWide(const char16_t* text, std::size_t n, std::size_t from, char
 
 }  // namespace
 
+namespace {
+
+const std::array<char16_t, 256>& latin1Table() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<char16_t>(c);
+        return t;
+    }();
+    return table;
+}
+
+std::shared_ptr<const std::array<char16_t, 256>> foldedTable(const std::array<char16_t, 256>& charOf) {
+    auto folded = std::make_shared<std::array<char16_t, 256>>();
+    for (unsigned b = 0; b < 256; ++b) (*folded)[b] = foldCase(charOf[b]);
+    return folded;
+}
+
+// Large buffers are filled once, front to back: huge pages take one fault
+// for 2 MiB instead of 512 (where the kernel offers them on request).
+void adviseHugePages(void* data, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
+// Appends UTF-16 characters one byte each where they fit. Latin-1
+// characters are their own byte; the first characters above U+00FF to
+// appear (IPA, arrows: a glossary has a few dozen at most) are given the
+// control-character bytes that the text has not used, so that the glossary
+// has a byte table of its own. Characters left over are kept apart, until
+// they are so many (over an eighth of the text) that 16 bits a character is
+// smaller: then the text turns wide.
+class GlossaryBody::CompactBuilder {
+public:
+    CompactBuilder(GlossaryBody& body, std::size_t capacity)
+        : body_(body), capacity_(capacity), codeOf_(65536, 0), table_(std::make_shared<std::array<char16_t, 256>>()) {
+        body_.utf16_ = true;
+        body_.codePage_ = nullptr;
+        *table_ = latin1Table();
+        body_.charOf_ = table_.get();
+        body_.ownTable_ = table_;
+        body_.allocateBytes(capacity);
+        limit_ = capacity / 8;
+    }
+
+    void append(const char16_t* chars, std::size_t n) {
+        if (wide_) {
+            body_.wide_.append(chars, n);
+            return;
+        }
+        char* out = body_.bytes_.get() + count_;
+        std::size_t i = 0;
+        constexpr std::size_t kBlock = 16;
+        for (; i + kBlock <= n; i += kBlock) {
+            // A block of printable Latin-1 characters (never a byte given to
+            // another character) is stored with no test a character; the
+            // rare other blocks go one by one.
+            bool plain = true;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                plain &= ((chars[i + k] - 0x20u) < 0x5Fu) | ((chars[i + k] - 0xA0u) < 0x60u);
+            if (plain) {
+                for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = static_cast<char>(chars[i + k]);
+                continue;
+            }
+            for (std::size_t k = i; k < i + kBlock; ++k) put(chars[k], out[k], count_ + k);
+            if (wide_) return turnWide(chars, n, i + kBlock);
+        }
+        for (; i < n; ++i) {
+            put(chars[i], out[i], count_ + i);
+            if (wide_) return turnWide(chars, n, i + 1);
+        }
+        count_ += n;
+    }
+
+    void finish() {
+        body_.foldedBytes_ = foldedTable(*body_.charOf_);
+        if (wide_) return;
+        body_.byteCount_ = count_;
+        body_.apartAt_.shrink_to_fit();
+        body_.apartChars_.shrink_to_fit();
+    }
+
+private:
+    // Control bytes that may stand for another character.
+    static bool spareByte(unsigned b) { return (b >= 0x01 && b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D) || (b >= 0x7F && b < 0xA0); }
+
+    void put(char16_t c, char& out, std::size_t pos) {
+        if (c != 0 && c < 0x100) {
+            if (!given_[c]) {
+                used_[c] = true;  // never given away now
+                out = static_cast<char>(c);
+                return;
+            }
+        } else if (c >= 0x100) {
+            if (codeOf_[c] == 0 && sparesLeft_) assign(c);
+            if (codeOf_[c] != 0) {
+                out = static_cast<char>(codeOf_[c]);
+                return;
+            }
+        }
+        out = static_cast<char>(kEscape);
+        body_.apartAt_.push_back(static_cast<std::uint32_t>(pos));
+        body_.apartChars_.push_back(c);
+        if (body_.apartAt_.size() > limit_) wide_ = true;
+    }
+
+    void assign(char16_t c) {
+        for (unsigned b = nextSpare_; b < 256; ++b) {
+            if (!spareByte(b) || used_[b] || given_[b]) continue;
+            given_[b] = true;
+            codeOf_[c] = static_cast<std::uint8_t>(b);
+            (*table_)[b] = c;
+            nextSpare_ = b + 1;
+            return;
+        }
+        sparesLeft_ = false;
+    }
+
+    // chars[0, done) are already in the bytes: all of it becomes 16-bit.
+    void turnWide(const char16_t* chars, std::size_t n, std::size_t done) {
+        const std::size_t held = count_ + done;
+        body_.wide_.reserve(capacity_);
+        body_.wide_.resize(held);
+        for (std::size_t k = 0; k < held; ++k)
+            body_.wide_[k] = (*body_.charOf_)[static_cast<unsigned char>(body_.bytes_[k])];
+        for (std::size_t a = 0; a < body_.apartAt_.size(); ++a) body_.wide_[body_.apartAt_[a]] = body_.apartChars_[a];
+        body_.bytes_.reset();
+        body_.byteCount_ = 0;
+        body_.apartAt_ = {};
+        body_.apartChars_ = {};
+        body_.wide_.append(chars + done, n - done);
+    }
+
+    GlossaryBody& body_;
+    std::size_t capacity_;
+    std::size_t limit_;
+    std::size_t count_ = 0;
+    bool wide_ = false;
+    std::vector<std::uint8_t> codeOf_;             // character -> byte given to it, 0 for none
+    std::array<bool, 256> given_{};                // byte given to a character above U+00FF
+    std::array<bool, 256> used_{};                 // byte already standing for itself
+    bool sparesLeft_ = true;
+    unsigned nextSpare_ = 1;
+    std::shared_ptr<std::array<char16_t, 256>> table_;
+};
+
+void GlossaryBody::setCodePage(const CodePage& codePage) {
+    codePage_ = &codePage;
+    charOf_ = &codePage.charTable();
+    foldedBytes_ = foldedTable(*charOf_);
+}
+
+void GlossaryBody::allocateBytes(std::size_t n) {
+    // Not zero-filled: every byte is written before it is read.
+    bytes_.reset(new char[n == 0 ? 1 : n]);
+    adviseHugePages(bytes_.get(), n);
+    byteCount_ = n;
+}
+
 GlossaryBody GlossaryBody::fromBytes(std::string bytes, const CodePage& codePage) {
     GlossaryBody t;
-    t.utf16_ = false;
-    t.narrow_ = std::move(bytes);
-    t.codePage_ = &codePage;
-    auto folded = std::make_shared<std::array<char16_t, 256>>();
-    for (int b = 0; b < 256; ++b) (*folded)[b] = foldCase(codePage.toChar(static_cast<unsigned char>(b)));
-    t.foldedBytes_ = std::move(folded);
+    t.setCodePage(codePage);
+    t.allocateBytes(bytes.size());
+    std::memcpy(t.bytes_.get(), bytes.data(), bytes.size());
     t.buildIndex();
     return t;
 }
 
 GlossaryBody GlossaryBody::fromUtf16(std::u16string text) {
     GlossaryBody t;
-    t.utf16_ = true;
-    t.wide_ = std::move(text);
+    CompactBuilder builder(t, text.size());
+    builder.append(text.data(), text.size());
+    builder.finish();
     t.buildIndex();
     return t;
+}
+
+GlossaryBody GlossaryBody::fromDeciphered(std::u16string_view deciphered, const CodePage& codePage) {
+    GlossaryBody t;
+    const std::uint8_t* toByte = codePage.byteTable();
+    const bool utf16 = deciphered.size() >= 2 && toByte[deciphered[0]] == 0xFF && toByte[deciphered[1]] == 0xFE;
+    if (!utf16) {
+        t.setCodePage(codePage);
+        t.allocateBytes(deciphered.size());
+        codePage.narrowInto(deciphered, t.bytes_.get());
+        return t;
+    }
+    // Bytes pairs read as UTF-16 little-endian, a block at a time through
+    // buffers that stay in the cache.
+    CompactBuilder builder(t, (deciphered.size() + 1) / 2);
+    constexpr std::size_t kChunk = 4096;  // bytes narrowed at a time, an even number
+    alignas(char16_t) char bytes[kChunk];
+    char16_t chars[kChunk / 2 + 1];
+    for (std::size_t i = 0; i < deciphered.size(); i += kChunk) {
+        const std::u16string_view part = deciphered.substr(i, kChunk);
+        codePage.narrowInto(part, bytes);
+        const std::size_t pairs = part.size() / 2;
+        for (std::size_t k = 0; k < pairs; ++k)
+            chars[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                             static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
+        std::size_t n = pairs;
+        if (part.size() % 2) chars[n++] = static_cast<char16_t>(static_cast<unsigned char>(bytes[part.size() - 1]));
+        builder.append(chars, n);
+    }
+    builder.finish();
+    return t;
+}
+
+char16_t GlossaryBody::apartChar(std::size_t pos) const {
+    const auto it = std::lower_bound(apartAt_.begin(), apartAt_.end(), static_cast<std::uint32_t>(pos));
+    if (it != apartAt_.end() && *it == pos) return apartChars_[static_cast<std::size_t>(it - apartAt_.begin())];
+    return (*charOf_)[kEscape];
 }
 
 std::u16string GlossaryBody::substr(std::size_t pos, std::size_t len) const {
     std::size_t n = size();
     if (pos >= n) return {};
     len = std::min(len, n - pos);
-    if (utf16_) return wide_.substr(pos, len);
-    return codePage_->widen(std::string_view(narrow_).substr(pos, len));
+    if (!wide_.empty()) return wide_.substr(pos, len);
+    std::u16string out(len, u'\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes_.get()) + pos;
+    const auto& charOf = *charOf_;
+    for (std::size_t i = 0; i < len; ++i) out[i] = charOf[in[i]];
+    if (!apartAt_.empty()) {
+        auto it = std::lower_bound(apartAt_.begin(), apartAt_.end(), static_cast<std::uint32_t>(pos));
+        for (; it != apartAt_.end() && *it < pos + len; ++it)
+            out[*it - pos] = apartChars_[static_cast<std::size_t>(it - apartAt_.begin())];
+    }
+    return out;
 }
 
 std::size_t GlossaryBody::find(char16_t c, std::size_t from) const {
-    if (utf16_) return findWide(wide_.data(), wide_.size(), from, c);
-    if (from >= narrow_.size()) return npos;
-    if (!codePage_->hasChar(c)) return npos;
-    const char* base = narrow_.data();
-    const void* hit = std::memchr(base + from, codePage_->toByte(c), narrow_.size() - from);
+    if (!wide_.empty()) return findWide(wide_.data(), wide_.size(), from, c);
+    if (from >= byteCount_) return npos;
+    int byte = -1;
+    if (utf16_) {
+        // Latin-1 characters stand for themselves unless their byte was given away.
+        if (c != 0 && c < 0x100 && (*charOf_)[c] == c) {
+            byte = c;
+        } else if (c >= 0x100) {
+            for (unsigned b = 1; b < 256; ++b)
+                if ((*charOf_)[b] == c) byte = static_cast<int>(b);
+        }
+    } else if (codePage_->hasChar(c)) {
+        byte = codePage_->toByte(c);
+    }
+    if (byte < 0) {
+        // A character held apart (or none at all).
+        auto it = std::lower_bound(apartAt_.begin(), apartAt_.end(), static_cast<std::uint32_t>(from));
+        for (; it != apartAt_.end(); ++it)
+            if (apartChars_[static_cast<std::size_t>(it - apartAt_.begin())] == c) return *it;
+        return npos;
+    }
+    const char* base = bytes_.get();
+    const void* hit = std::memchr(base + from, byte, byteCount_ - from);
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : npos;
 }
 
@@ -93,13 +326,17 @@ std::size_t GlossaryBody::headwordEnd(std::size_t start) const {
 
 bool GlossaryBody::headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const {
     if (end - start != foldedKey.size()) return false;
-    if (utf16_) {
+    if (!wide_.empty()) {
         for (std::size_t i = 0; i < foldedKey.size(); ++i)
             if (foldCase(wide_[start + i]) != foldedKey[i]) return false;
-    } else {
-        const auto& folded = *foldedBytes_;
-        for (std::size_t i = 0; i < foldedKey.size(); ++i)
-            if (folded[static_cast<unsigned char>(narrow_[start + i])] != foldedKey[i]) return false;
+        return true;
+    }
+    const auto& folded = *foldedBytes_;
+    const bool apart = !apartAt_.empty();
+    for (std::size_t i = 0; i < foldedKey.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes_[start + i]);
+        const char16_t c = apart && b == kEscape ? foldCase(apartChar(start + i)) : folded[b];
+        if (c != foldedKey[i]) return false;
     }
     return true;
 }
@@ -111,7 +348,8 @@ enum class Mark : std::uint8_t { None, Field, Entry };
 
 // The "|" ending the headword that starts at start (npos when a "%" or the
 // end of the text comes first), hashing its folded characters on the way:
-// one pass over the headword. markOf and fold take a character of the text.
+// one pass over the headword. markOf takes a character of the text, fold its
+// position and the character.
 template <typename Char, typename MarkOf, typename Fold>
 std::size_t scanHeadword(const Char* text, std::size_t start, std::size_t n, MarkOf markOf, Fold fold,
                          std::uint32_t& hash) {
@@ -124,7 +362,7 @@ std::size_t scanHeadword(const Char* text, std::size_t start, std::size_t n, Mar
             return i;
         }
         if (mark == Mark::Entry) return GlossaryBody::npos;
-        h.add(fold(c));
+        h.add(fold(i, c));
     }
     return GlossaryBody::npos;
 }
@@ -136,7 +374,7 @@ void GlossaryBody::buildIndex() {
     const std::size_t n = size();
     if (n == 0 || n >= 0xFFFFFFFFu) return;  // positions are stored in 32 bits
 
-    if (utf16_) {
+    if (!wide_.empty()) {
         const char16_t* text = wide_.data();
         std::array<char16_t, 256> foldedLatin;
         for (unsigned c = 0; c < 256; ++c) foldedLatin[c] = foldCase(static_cast<char16_t>(c));
@@ -147,27 +385,37 @@ void GlossaryBody::buildIndex() {
                                 [](char16_t c) {
                                     return c == kFieldMark ? Mark::Field : c == kEntryMark ? Mark::Entry : Mark::None;
                                 },
-                                [&](char16_t c) { return c < 0x100 ? foldedLatin[c] : foldCase(c); }, hash);
+                                [&](std::size_t, char16_t c) { return c < 0x100 ? foldedLatin[c] : foldCase(c); },
+                                hash);
                         });
         return;
     }
 
-    // Entries start at the code page's byte for "%" (the one find() looks
-    // for); any byte reading as "|" or "%" ends a headword, as at() sees it.
-    if (!codePage_->hasChar(kEntryMark)) return;
-    const char entryByte = static_cast<char>(codePage_->toByte(kEntryMark));
+    // Entries start at the byte for "%" (the one find() looks for); any byte
+    // reading as "|" or "%" ends a headword, as at() sees it. A character
+    // held apart is never one of them.
+    const std::size_t firstEntry = find(kEntryMark);
+    if (firstEntry == npos) return;
+    const auto entryByte = static_cast<unsigned char>(bytes_[firstEntry]);
+    const bool apart = !apartAt_.empty();
     std::array<Mark, 256> marks;
     for (unsigned b = 0; b < 256; ++b) {
-        const char16_t c = codePage_->toChar(static_cast<unsigned char>(b));
-        marks[b] = c == kFieldMark ? Mark::Field : c == kEntryMark ? Mark::Entry : Mark::None;
+        const char16_t c = (*charOf_)[b];
+        marks[b] = (apart && b == kEscape) ? Mark::None
+                   : c == kFieldMark       ? Mark::Field
+                   : c == kEntryMark       ? Mark::Entry
+                                           : Mark::None;
     }
-    const auto* text = reinterpret_cast<const unsigned char*>(narrow_.data());
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes_.get());
     const auto& folded = *foldedBytes_;
-    insertHeadwords(static_cast<std::size_t>(std::count(narrow_.begin(), narrow_.end(), entryByte)),
+    insertHeadwords(static_cast<std::size_t>(std::count(text, text + n, entryByte)),
                     [&](std::size_t start, std::uint32_t& hash) {
                         return scanHeadword(
                             text, start, n, [&](unsigned char b) { return marks[b]; },
-                            [&](unsigned char b) { return folded[b]; }, hash);
+                            [&](std::size_t i, unsigned char b) {
+                                return apart && b == kEscape ? foldCase(apartChar(i)) : folded[b];
+                            },
+                            hash);
                     });
 }
 
@@ -281,8 +529,9 @@ std::size_t GlossaryBody::scanFor(std::u16string_view key, CharAt charAt) const 
 }
 
 std::size_t GlossaryBody::memoryBytes() const {
-    return narrow_.capacity() + wide_.capacity() * sizeof(char16_t) + slots_.capacity() * sizeof(Slot) +
-           (foldedBytes_ ? sizeof(*foldedBytes_) : 0);
+    return byteCount_ + apartAt_.capacity() * sizeof(std::uint32_t) + apartChars_.capacity() * sizeof(char16_t) +
+           wide_.capacity() * sizeof(char16_t) + slots_.capacity() * sizeof(Slot) +
+           (foldedBytes_ ? sizeof(*foldedBytes_) : 0) + (ownTable_ ? sizeof(*ownTable_) : 0);
 }
 
 }  // namespace qv

@@ -16,6 +16,13 @@
 namespace qv {
 
 // The text and its index, immutable once built.
+//
+// Held one byte a character wherever the characters allow: a code-page text
+// always; a UTF-16 text as Latin-1 bytes, its first few dozen characters
+// above U+00FF given the control bytes it does not use, any others (and
+// U+0000, the escape byte's own character) stored apart by position; a
+// UTF-16 text where those are too many to gain anything keeps 16 bits a
+// character.
 class GlossaryBody {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -25,12 +32,20 @@ public:
     static GlossaryBody fromBytes(std::string bytes, const CodePage& codePage);
     // UTF-16 text (its byte-order mark, when it has one, is the first character).
     static GlossaryBody fromUtf16(std::u16string text);
+    // The cipher's output (each character standing for one plain byte in the
+    // code page) read the way a glossary file is: UTF-16 little-endian when
+    // its first two bytes are FF FE (an odd last byte a character of its
+    // own), else the code page. Not indexed yet: see GlossaryText::indexed.
+    static GlossaryBody fromDeciphered(std::u16string_view deciphered, const CodePage& codePage);
 
     bool isUtf16() const { return utf16_; }
-    std::size_t size() const { return utf16_ ? wide_.size() : narrow_.size(); }
+    std::size_t size() const { return wide_.empty() ? byteCount_ : wide_.size(); }
     bool empty() const { return size() == 0; }
     char16_t at(std::size_t pos) const {
-        return utf16_ ? wide_[pos] : codePage_->toChar(static_cast<unsigned char>(narrow_[pos]));
+        if (!wide_.empty()) return wide_[pos];
+        const auto b = static_cast<unsigned char>(bytes_[pos]);
+        if (b == kEscape && !apartAt_.empty()) return apartChar(pos);
+        return (*charOf_)[b];
     }
 
     // Characters [pos, pos + len) as a 16-bit string (clipped to the text).
@@ -48,13 +63,22 @@ public:
     // Bytes held for the text and its index.
     std::size_t memoryBytes() const;
 
+    // Builds the index of headwords (done once, before the body is shared).
+    void buildIndex();
+
 private:
     struct Slot {
         std::uint32_t pos;   // position of the entry's "%" + 1; 0 marks an empty slot
         std::uint32_t hash;
     };
+    // The byte standing for a character held apart in a UTF-16 text.
+    static constexpr unsigned char kEscape = 0;
 
-    void buildIndex();
+    class CompactBuilder;
+
+    void setCodePage(const CodePage& codePage);
+    void allocateBytes(std::size_t n);
+    char16_t apartChar(std::size_t pos) const;
     // Inserts every entry's headword; scan(start, hash) returns the end of
     // the headword starting at start (npos for none) and sets its hash.
     template <typename ScanHeadword>
@@ -67,9 +91,17 @@ private:
     bool headwordEquals(std::size_t start, std::size_t end, std::u16string_view foldedKey) const;
 
     bool utf16_ = false;
-    std::string narrow_;
+    // One byte a character (unless wide_ holds the text): charOf_ reads them.
+    std::unique_ptr<char[]> bytes_;
+    std::size_t byteCount_ = 0;
+    const std::array<char16_t, 256>* charOf_ = &CodePage::windows1252().charTable();
+    std::shared_ptr<const std::array<char16_t, 256>> ownTable_;  // a UTF-16 text's own byte table
+    // Characters held apart: sorted positions and their characters.
+    std::vector<std::uint32_t> apartAt_;
+    std::vector<char16_t> apartChars_;
+    // A UTF-16 text with too many characters above U+00FF.
     std::u16string wide_;
-    const CodePage* codePage_ = &CodePage::windows1252();
+    const CodePage* codePage_ = nullptr;  // for a code-page text
     std::shared_ptr<const std::array<char16_t, 256>> foldedBytes_;  // byte -> folded character
     std::vector<Slot> slots_;  // open addressing, power-of-two size
 };
@@ -86,6 +118,11 @@ public:
     }
     static GlossaryText fromUtf16(std::u16string text) {
         return GlossaryText(std::make_shared<const GlossaryBody>(GlossaryBody::fromUtf16(std::move(text))));
+    }
+    // A body not yet indexed: indexes it and shares it.
+    static GlossaryText indexed(GlossaryBody body) {
+        body.buildIndex();
+        return GlossaryText(std::make_shared<const GlossaryBody>(std::move(body)));
     }
 
     bool isUtf16() const { return body_->isUtf16(); }

@@ -1,11 +1,17 @@
 #include "main/glossary/load_glossaries.h"
 
-#include <bit>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <future>
+#include <system_error>
 #include <string_view>
 
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "main/glossary/glossary_file_reader.h"
 #include "main/glossary/map_file.h"
 
 namespace qv {
@@ -21,49 +27,55 @@ std::u16string trimSpaces(const std::u16string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Plain text (the deciphered characters narrowed to bytes) that begins with
-// FF FE is UTF-16 little-endian.
-bool hasUtf16Signature(std::u16string_view deciphered, const CodePage& codePage) {
-    return deciphered.size() >= 2 && codePage.toByte(deciphered[0]) == 0xFF && codePage.toByte(deciphered[1]) == 0xFE;
-}
-
-// The deciphered characters narrowed to bytes and those bytes read as UTF-16
-// little-endian, in one pass without the byte string in between. An odd
-// last byte becomes a character of its own.
-std::u16string utf16FromDeciphered(std::u16string_view deciphered, const CodePage& codePage) {
-    std::u16string text;
-    text.reserve((deciphered.size() + 1) / 2);
-    constexpr std::size_t kChunk = 4096;  // bytes narrowed at a time, an even number
-    alignas(char16_t) char bytes[kChunk];
-    for (std::size_t i = 0; i < deciphered.size(); i += kChunk) {
-        const std::u16string_view part = deciphered.substr(i, kChunk);
-        codePage.narrowInto(part, bytes);
-        const std::size_t pairs = part.size() / 2;
-        if constexpr (std::endian::native == std::endian::little) {
-            text.append(reinterpret_cast<const char16_t*>(bytes), pairs);
-        } else {
-            for (std::size_t k = 0; k < pairs; ++k)
-                text += static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                              static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
-        }
-        if (part.size() % 2) text += static_cast<char16_t>(static_cast<unsigned char>(bytes[part.size() - 1]));
+// Each glossary's index is built on a second thread while the next glossary
+// is read and deciphered; its text joins the set in map order, on the
+// loading thread, before the pass returns or raises.
+class BackgroundIndexer {
+public:
+    explicit BackgroundIndexer(GlossarySet& set) : set_(set) {}
+    ~BackgroundIndexer() {
+        if (pending_.valid()) pending_.wait();
     }
-    return text;
+    BackgroundIndexer(const BackgroundIndexer&) = delete;
+    BackgroundIndexer& operator=(const BackgroundIndexer&) = delete;
+
+    void start(std::size_t index, GlossaryBody body) {
+        finish();
+        index_ = index;
+        // Shared, so that the body is still here if no thread can be started.
+        auto shared = std::make_shared<GlossaryBody>(std::move(body));
+        auto build = [shared] { return GlossaryText::indexed(std::move(*shared)); };
+        try {
+            pending_ = std::async(std::launch::async, build);
+        } catch (const std::system_error&) {
+            // No thread to be had: built here, when finish() asks for it.
+            pending_ = std::async(std::launch::deferred, build);
+        }
+    }
+
+    void finish() {
+        if (!pending_.valid()) return;
+        GlossaryText text = pending_.get();
+        set_.texts[index_] = std::move(text);
+    }
+
+private:
+    GlossarySet& set_;
+    std::size_t index_ = 0;
+    std::future<GlossaryText> pending_;
+};
+
+// The transient buffers of a pass are freed by now; the pages of the ones the
+// allocator keeps for reuse go back to the system, so that the program's
+// idle footprint is the loaded set.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
-}  // namespace
-
-std::string mapEntryToRelativePath(const std::u16string& trimmedEntry) {
-    // An entry that leaves the data folder names no installed glossary.
-    if (!staysInsideFolder(toUtf8(trimmedEntry))) raise(err::FileNotFound);
-    std::u16string path = trimmedEntry;
-    for (auto& c : path)
-        if (c == u'\\') c = u'/';
-    return toUtf8(path);
-}
-
-void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-                    const CodePage& codePage) {
+void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
+              const CodePage& codePage, BackgroundIndexer& indexer) {
     const std::u16string mapText = readMapFile(dataFolder + "dbMap.mp", codePage);
 
     if (mapText.empty() || mapText[0] == u'\n' || mapText[0] == u'\r') {
@@ -88,6 +100,7 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
         const std::u16string entry = trimSpaces(set.mapEntries[i]);
         if (entry.empty()) {
             // A blank entry ends the list; the glossaries before it stay.
+            indexer.finish();
             set.titles.resize(i);
             set.languageTags.resize(i);
             set.texts.resize(i);
@@ -100,29 +113,63 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
         set.languageTags[i].clear();
         set.texts[i] = GlossaryText();
 
-        const std::string bytes = readAllBytes(dataFolder + mapEntryToRelativePath(entry));
-        if (bytes.empty()) raise(err::InputPastEnd);
-        if (!cipher) cipher = createCipher();
-        bool utf16 = false;
-        std::string plain;
-        std::u16string plainUtf16;
+        // One glossary's transient buffers at a time, each freed as soon as
+        // the next stage has what it needs: the file's bytes never exist
+        // whole, the widened text goes to the cipher and is freed by it.
+        GlossaryBody body;
         {
-            // The deciphered characters are released before the index is built.
-            const std::u16string deciphered = cipher->decryptString(codePage.widen(bytes), password);
-            utf16 = hasUtf16Signature(deciphered, codePage);
-            if (utf16) plainUtf16 = utf16FromDeciphered(deciphered, codePage);
-            else plain = codePage.narrow(deciphered);
+            GlossaryFileReader file(dataFolder + mapEntryToRelativePath(entry));
+            if (!cipher) cipher = createCipher();
+            std::unique_ptr<CipherText> widened =
+                file.readWidened(codePage, [&](std::size_t size) { return cipher->newText(size); });
+            const std::unique_ptr<CipherText> deciphered = cipher->decipher(std::move(widened), password);
+            body = GlossaryBody::fromDeciphered(deciphered->view(), codePage);
         }
-        GlossaryText text = utf16 ? GlossaryText::fromUtf16(std::move(plainUtf16))
-                                  : GlossaryText::fromBytes(std::move(plain), codePage);
-        const std::size_t skip = utf16 ? 1 : 0;
-        const std::size_t bar = text.find(u'|');
-        if (bar == GlossaryText::npos || bar <= skip) raise(err::InvalidCall);
+        const std::size_t skip = body.isUtf16() ? 1 : 0;
+        const std::size_t bar = body.find(u'|');
+        if (bar == GlossaryBody::npos || bar <= skip) raise(err::InvalidCall);
 
-        set.titles[i] = text.substr(skip, bar - skip);
-        set.languageTags[i] = text.substr(bar + 1, 7);
-        set.texts[i] = std::move(text);
+        set.titles[i] = body.substr(skip, bar - skip);
+        set.languageTags[i] = body.substr(bar + 1, 7);
+        indexer.start(i, std::move(body));
     }
+    indexer.finish();
+}
+
+}  // namespace
+
+std::string mapEntryToRelativePath(const std::u16string& trimmedEntry) {
+    // An entry that leaves the data folder names no installed glossary.
+    if (!staysInsideFolder(toUtf8(trimmedEntry))) raise(err::FileNotFound);
+    std::u16string path = trimmedEntry;
+    for (auto& c : path)
+        if (c == u'\\') c = u'/';
+    return toUtf8(path);
+}
+
+void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
+                    const CodePage& codePage) {
+    BackgroundIndexer indexer(set);
+    try {
+        loadInto(set, dataFolder, createCipher, codePage, indexer);
+    } catch (...) {
+        // The glossaries before the failing one stay, indexed.
+        indexer.finish();
+        releaseFreedMemory();
+        throw;
+    }
+    releaseFreedMemory();
+}
+
+LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
+                                 const DeciphererFactory& createCipher, const CodePage& codePage) {
+    LoadedGlossaries result{std::move(start), std::nullopt};
+    try {
+        LoadGlossaries(result.set, dataFolder, createCipher, codePage);
+    } catch (const Error& e) {
+        result.error = e;
+    }
+    return result;
 }
 
 }  // namespace qv

@@ -2,11 +2,14 @@
 // glossary files of a data folder.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/codepage.h"
+#include "common/error.h"
 #include "component/decipherer.h"
 #include "main/glossary/glossary_set.h"
 
@@ -21,6 +24,21 @@ inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";
 // glossaries loaded before a failing one stay in the set.
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
                     const CodePage& codePage = CodePage::active());
+
+// The outcome of one loading pass as one value, for a pass run on a worker
+// thread: set is the set the pass started from, changed exactly as
+// LoadGlossaries changes it in place; error is what LoadGlossaries raises.
+struct LoadedGlossaries {
+    GlossarySet set;
+    std::optional<Error> error;
+};
+
+// LoadGlossaries on a set of its own, catching qv::Error into the result.
+// Touches no state shared with other threads (the cipher object is created
+// and released inside), so it may run on any thread; the caller swaps the
+// returned set in where it is read.
+LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
+                                 const DeciphererFactory& createCipher, const CodePage& codePage = CodePage::active());
 
 // A map entry as a path relative to the data folder: "\" becomes "/". An
 // entry that would leave the folder (absolute, "..", a NUL byte) raises 53

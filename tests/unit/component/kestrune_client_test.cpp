@@ -48,6 +48,25 @@ TEST_F(KestruneClient, DeciphersGlossaryBytesThroughTheComponent) {
     EXPECT_EQ(decipherer->decryptString(u"", kGlossaryPassword), u"");
 }
 
+TEST_F(KestruneClient, DeciphersInPlaceFilledBuffersLikeDecryptString) {
+    ASSERT_EQ(registerServer(), kOk);
+    std::string plain = "\xFF\xFE";
+    for (int b = 0; b < 70000; ++b) plain += static_cast<char>(b * 7 + b / 256);
+    const std::u16string cipher = kestrune::Service().EncryptString(CodePage::windows1252().widen(plain),
+                                                                    fromAscii(kestrune::kBuiltInKeyText));
+    auto decipherer = createKestruneService();
+    std::unique_ptr<CipherText> in = decipherer->newText(cipher.size());
+    ASSERT_EQ(in->size(), cipher.size());
+    std::copy(cipher.begin(), cipher.end(), in->data());
+    const std::unique_ptr<CipherText> out = decipherer->decipher(std::move(in), kGlossaryPassword);
+    EXPECT_EQ(std::u16string(out->view()), decipherer->decryptString(cipher, kGlossaryPassword));
+    EXPECT_EQ(CodePage::windows1252().narrow(out->view()), plain);
+
+    // A buffer of another kind goes through decryptString.
+    auto foreign = std::make_unique<StringText>(cipher);
+    EXPECT_EQ(CodePage::windows1252().narrow(decipherer->decipher(std::move(foreign), u"x")->view()), plain);
+}
+
 TEST_F(KestruneClient, CreationFailsClearlyWhenNotRegisteredOrLibraryMissing) {
     const std::string notRegistered = creationError();
     for (const char* part : {"clsService", "Kestrune", "{145B8710-9350-411D-AB0A-841E5E6E0251}", "not registered",
