@@ -1,0 +1,264 @@
+#include "convert/convert_dictionary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cwctype>
+
+#include "common/casefold.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "convert/dictd_reader.h"
+#include "convert/glossary_builder.h"
+#include "convert/language_names.h"
+#include "convert/stardict_reader.h"
+#include "convert/glossary_cipher.h"
+
+namespace qv::convert {
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::u16string decodeText(std::string_view bytes, bool utf8) {
+    if (!utf8) {
+        if (auto strict = fromUtf8Strict(bytes)) return std::move(*strict);
+        return CodePage::byName("iso-8859-1")->widen(bytes);  // an old dictd file in Latin-1
+    }
+    return fromUtf8(bytes);
+}
+
+std::optional<LanguagePair> languagePair(const std::string& baseName, const std::string& shortName) {
+    if (auto pair = languagePairFromFileName(baseName)) return pair;
+    return languagePairFromTitle(shortName);
+}
+
+bool mentionsEnglish(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (const char* word : {"english", "wordnet", "webster", "jargon", "computing"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+std::u16string defaultLanguage(const DictionaryData& data) {
+    if (auto pair = languagePair(data.baseName, data.shortName)) return toUpper(fromUtf8(pair->source));
+    if (mentionsEnglish(data.shortName)) return u"ENGLISH";
+    // Headwords in plain ASCII letters are taken for English.
+    std::size_t ascii = 0;
+    for (const IndexItem& item : data.items) {
+        bool plain = true;
+        for (char c : item.key) plain = plain && static_cast<unsigned char>(c) < 0x80;
+        ascii += plain;
+    }
+    return !data.items.empty() && ascii * 100 >= data.items.size() * 98 ? u"ENGLISH" : u"UNKNOWN";
+}
+
+std::string describePlace(const DictionaryData& data, const SourcePlace& place) {
+    switch (place.kind) {
+        case SourcePlace::IndexLine: return data.indexPath + " line " + std::to_string(place.number);
+        case SourcePlace::IndexEntry: return data.indexPath + " entry " + std::to_string(place.number);
+        case SourcePlace::SynonymEntry: return data.synonymPath + " entry " + std::to_string(place.number);
+    }
+    return data.indexPath;
+}
+
+std::string describeChar(char16_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    std::string text = buf;
+    if (c >= 0x20 && (c < 0xD800 || c > 0xDFFF)) text += " \"" + toUtf8(std::u16string(1, c)) + "\"";
+    return text;
+}
+
+// The first character of text the code page lacks, as an index, or npos.
+std::size_t firstMissingChar(std::u16string_view text, const CodePage& codePage) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!codePage.hasChar(text[i])) return i;
+    return std::u16string_view::npos;
+}
+
+class ProgressReporter {
+public:
+    ProgressReporter(const ProgressCallback& callback, const std::atomic<bool>* cancel, std::size_t total)
+        : callback_(callback), cancel_(cancel), total_(total ? total : 1), step_(total_ / 200 + 1) {}
+
+    void at(std::size_t done) {
+        if (done % 256 == 0 && cancel_ && cancel_->load(std::memory_order_relaxed)) throw ConvertCancelled();
+        if (callback_ && (done % step_ == 0 || done == total_)) callback_(done, total_);
+    }
+    void finish() {
+        if (cancel_ && cancel_->load()) throw ConvertCancelled();
+        if (callback_) callback_(total_, total_);
+    }
+
+private:
+    const ProgressCallback& callback_;
+    const std::atomic<bool>* cancel_;
+    std::size_t total_;
+    std::size_t step_;
+};
+
+// For each index item, the item that owns its article: itself, unless other
+// items show the same bytes; then the first whose headword opens the article
+// (its first line starts with it), else the first of them.
+std::vector<std::size_t> articleOwners(const DictionaryData& data) {
+    std::vector<std::size_t> owners(data.items.size());
+    std::vector<std::size_t> order(data.items.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto range = [&](std::size_t k) { return std::pair(data.items[k].offset, data.items[k].size); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return range(a) < range(b); });
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start + 1;
+        while (end < order.size() && range(order[end]) == range(order[start])) ++end;
+        std::size_t owner = order[start];
+        if (end - start > 1) {
+            const std::u16string text = decodeText(data.article(data.items[owner]).substr(0, 400), data.utf8);
+            std::u16string_view rest = text;
+            while (!rest.empty() && (rest.front() == u'\n' || rest.front() == u' ' || rest.front() == u'\r'))
+                rest.remove_prefix(1);
+            const std::u16string foldedLine = foldCase(rest.substr(0, rest.find(u'\n')));
+            for (std::size_t i = start; i < end; ++i) {
+                const std::u16string key = foldCase(decodeText(data.items[order[i]].key, data.utf8));
+                if (!key.empty() && foldedLine.compare(0, key.size(), key) == 0 &&
+                    (foldedLine.size() == key.size() || !std::iswalnum(static_cast<wint_t>(foldedLine[key.size()])))) {
+                    owner = order[i];
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = start; i < end; ++i) owners[order[i]] = owner;
+        start = end;
+    }
+    return owners;
+}
+
+}  // namespace
+
+bool isDictionaryFile(const std::string& path) { return endsWith(path, ".index") || endsWith(path, ".ifo"); }
+
+std::string glossaryFileNameFor(const std::string& dictionaryPath) {
+    const std::size_t slash = dictionaryPath.rfind('/');
+    std::string name = slash == std::string::npos ? dictionaryPath : dictionaryPath.substr(slash + 1);
+    for (const char* ext : {".index", ".ifo"})
+        if (endsWith(name, ext)) name.resize(name.size() - std::string(ext).size());
+    return name + ".glossary";
+}
+
+std::u16string defaultGlossaryTitle(const std::string& baseName, const std::string& shortName) {
+    std::u16string title;
+    if (auto pair = languagePair(baseName, shortName)) title = fromUtf8(pair->source + "-" + pair->target);
+    else title = fromUtf8(shortName.empty() ? baseName : shortName);
+    std::u16string clean;
+    for (char16_t c : title)
+        if (c != u'|' && c != u'%' && c >= 0x20) clean += c;
+    if (clean.size() > 255) clean.resize(255);
+    return clean;
+}
+
+ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
+                                    const ProgressCallback& progress, const std::atomic<bool>* cancel) {
+    DictionaryData data;
+    if (endsWith(sourcePath, ".index")) data = readDictd(sourcePath);
+    else if (endsWith(sourcePath, ".ifo")) data = readStarDict(sourcePath);
+    else
+        throw ConvertError(sourcePath + ": not a dictionary (expected NAME.index of dictd or NAME.ifo of StarDict)");
+    if (data.items.empty()) throw ConvertError(data.indexPath + ": the dictionary has no headwords");
+
+    const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
+    const ArticleStyle style =
+        languagePair(data.baseName, data.shortName) ? ArticleStyle::Bilingual : ArticleStyle::Monolingual;
+    const bool starDict = data.format == DictionaryFormat::StarDict;
+
+    // Index items that share one article: the item whose headword opens the
+    // article owns it, the others point to it.
+    const std::vector<std::size_t> owners = articleOwners(data);
+
+    ProgressReporter reporter(progress, cancel, data.items.size() + data.synonyms.size());
+    GlossaryBuilder builder(style);
+    builder.reserve(data.items.size() + data.synonyms.size());
+    std::size_t done = 0;
+    const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
+    for (std::size_t k = 0; k < data.items.size(); ++k) {
+        reporter.at(done++);
+        if (owners[k] != k) continue;
+        const IndexItem& item = data.items[k];
+        const std::u16string headword = decodeText(item.key, data.utf8);
+        const std::string_view article = data.article(item);
+        const SourcePlace place{itemKind, item.position};
+        if (!starDict) {
+            builder.addArticle(headword, formatPlainArticle(decodeText(article, data.utf8), headword, style), place);
+            continue;
+        }
+        ArticleParts merged;
+        for (const auto& [type, bytes] : starDictParts(article, data.sameTypeSequence)) {
+            ArticleParts parts = formatStarDictPart(type, decodeText(bytes, true), headword, style);
+            for (auto& v : parts.meanings) merged.meanings.push_back(std::move(v));
+            for (auto& v : parts.grammar) merged.grammar.push_back(std::move(v));
+            for (auto& v : parts.details) merged.details.push_back(std::move(v));
+            for (auto& v : parts.synonyms) merged.synonyms.push_back(std::move(v));
+            for (auto& v : parts.seeAlso) merged.seeAlso.push_back(std::move(v));
+        }
+        builder.addArticle(headword, std::move(merged), place);
+    }
+    for (std::size_t k = 0; k < data.items.size(); ++k) {
+        if (owners[k] == k) continue;
+        builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
+                           SourcePlace{itemKind, data.items[k].position});
+    }
+    for (const SynonymItem& syn : data.synonyms) {
+        reporter.at(done++);
+        builder.addPointer(decodeText(syn.word, true), decodeText(data.items[owners[syn.target]].key, data.utf8),
+                           SourcePlace{SourcePlace::SynonymEntry, syn.position});
+    }
+
+    ConvertedGlossary result;
+    result.title = options.title ? *options.title : defaultGlossaryTitle(data.baseName, data.shortName);
+    result.language = options.language ? *options.language : defaultLanguage(data);
+    for (char16_t c : result.title + result.language)
+        if (c == u'|' || c == u'%' || c < 0x20)
+            throw ConvertError("the title and language cannot hold \"|\", \"%\" or control characters");
+    if (result.title.empty()) throw ConvertError("the title is empty");
+    if (result.language.empty()) throw ConvertError("the language is empty");
+    result.articles = data.items.size();
+
+    GlossaryBuilder::Composed composed = builder.compose(result.title, result.language);
+    builder = GlossaryBuilder(style);  // its entries are no longer needed
+    result.entries = composed.entryStarts.size();
+    data.text.clear();
+    data.text.shrink_to_fit();
+
+    const std::size_t missing =
+        options.encoding == OutputEncoding::Utf16 ? std::u16string::npos : firstMissingChar(composed.text, codePage);
+    result.utf16 = options.encoding == OutputEncoding::Utf16 || missing != std::u16string::npos;
+    if (missing != std::u16string::npos && options.encoding == OutputEncoding::CodePage) {
+        const auto it = std::upper_bound(composed.entryStarts.begin(), composed.entryStarts.end(), missing);
+        std::string where = "the title or language";
+        if (it != composed.entryStarts.begin()) {
+            const std::size_t k = static_cast<std::size_t>(it - composed.entryStarts.begin()) - 1;
+            where = describePlace(data, composed.places[k]) + " (headword \"" + toUtf8(composed.headwords[k]) + "\")";
+        }
+        throw ConvertError(where + ": character " + describeChar(composed.text[missing]) + " is not in code page " +
+                           codePage.name() + " (convert without --codepage to write UTF-16)");
+    }
+    reporter.finish();
+    result.fileBytes = glossaryFileBytes(composed.text, result.utf16, codePage);
+    return result;
+}
+
+ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::string& outputPath,
+                                    const ConvertOptions& options, const ProgressCallback& progress,
+                                    const std::atomic<bool>* cancel) {
+    ConvertedGlossary result = convertToGlossary(sourcePath, options, progress, cancel);
+    if (cancel && cancel->load()) throw ConvertCancelled();
+    try {
+        writeFileAtomic(outputPath, result.fileBytes);
+    } catch (const Error& e) {
+        throw ConvertError(outputPath + ": cannot be written (" + toUtf8(e.description()) + ")");
+    }
+    return result;
+}
+
+}  // namespace qv::convert
