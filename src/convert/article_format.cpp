@@ -346,6 +346,16 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
     return parts;
 }
 
+// Markup's own indentation means nothing: every line starts at the margin.
+std::u16string unindented(std::u16string_view text) {
+    std::u16string out;
+    for (const std::u16string_view line : splitLines(text)) {
+        if (!out.empty()) out += u'\n';
+        out += trimBlanks(line);
+    }
+    return out;
+}
+
 }  // namespace
 
 ArticleParts formatPlainArticle(std::u16string_view text, std::u16string_view headword, ArticleStyle style) {
@@ -358,7 +368,7 @@ ArticleParts formatStarDictPart(char type, std::u16string_view text, std::u16str
         case 'l':
         case 'y': return formatPlainArticle(text, headword, style);
         case 'g':
-        case 'h': return formatPlainArticle(markupToText(text), headword, style);
+        case 'h': return formatPlainArticle(unindented(markupToText(text)), headword, style);
         case 't': {
             ArticleParts parts;
             const std::u16string_view t = trimBlanks(text);
@@ -368,7 +378,7 @@ ArticleParts formatStarDictPart(char type, std::u16string_view text, std::u16str
         }
         case 'x': {
             XdxfParts x = splitXdxf(text);
-            ArticleParts parts = formatPlainArticle(x.text, headword, style);
+            ArticleParts parts = formatPlainArticle(unindented(x.text), headword, style);
             std::vector<std::u16string> grammar;
             for (auto& t : x.transcriptions) addUnique(grammar, t.empty() || t.front() == u'/' ? t : u"/" + t + u"/");
             for (auto& g : x.grammar) addUnique(grammar, g);
