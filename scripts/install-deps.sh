@@ -19,6 +19,8 @@ packages=(
   python3-gi gir1.2-gtk-3.0 imagemagick
   # icons and the Debian package
   librsvg2-bin desktop-file-utils dpkg-dev psmisc
+  # dictionary conversion, and its comparison with a real dictd
+  zlib1g-dev dictd dict dict-freedict-eng-deu dict-freedict-eng-tur dict-wn
 )
 
 missing=()
