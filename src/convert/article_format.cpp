@@ -75,7 +75,13 @@ std::u16string withLabelsSorted(std::u16string_view text, std::vector<std::u16st
                 else if (label == u"masc") out += u"(m)";
                 else if (label == u"fem") out += u"(f)";
                 else if (label == u"pl") out += u"(pl)";
-                else if (!label.empty() && grammar) addUnique(*grammar, std::u16string(label));
+                else if (!label.empty() && grammar) {
+                    // "v, trans" as "v trans": a comma would count as a meaning in the title bar's cut.
+                    std::u16string plain;
+                    for (char16_t c : label)
+                        if (c != u',') plain += c;
+                    addUnique(*grammar, std::move(plain));
+                }
                 i = close;
                 continue;
             }
@@ -346,6 +352,17 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
     return parts;
 }
 
+// A transcription between slashes, as dictionaries print it ("/haʊs/").
+std::u16string slashed(std::u16string_view t) {
+    if (t.empty() || t.front() == u'/' || t.front() == u'[') return std::u16string(t);
+    std::u16string out;
+    out.reserve(t.size() + 2);
+    out += u'/';
+    out += t;
+    out += u'/';
+    return out;
+}
+
 // Markup's own indentation means nothing: every line starts at the margin.
 std::u16string unindented(std::u16string_view text) {
     std::u16string out;
@@ -372,15 +389,14 @@ ArticleParts formatStarDictPart(char type, std::u16string_view text, std::u16str
         case 't': {
             ArticleParts parts;
             const std::u16string_view t = trimBlanks(text);
-            if (!t.empty()) parts.grammar.push_back(t.front() == u'/' || t.front() == u'[' ? std::u16string(t)
-                                                                                          : u"/" + std::u16string(t) + u"/");
+            if (!t.empty()) parts.grammar.push_back(slashed(t));
             return parts;
         }
         case 'x': {
             XdxfParts x = splitXdxf(text);
             ArticleParts parts = formatPlainArticle(unindented(x.text), headword, style);
             std::vector<std::u16string> grammar;
-            for (auto& t : x.transcriptions) addUnique(grammar, t.empty() || t.front() == u'/' ? t : u"/" + t + u"/");
+            for (auto& t : x.transcriptions) addUnique(grammar, slashed(t));
             for (auto& g : x.grammar) addUnique(grammar, g);
             for (auto& g : parts.grammar) addUnique(grammar, g);
             parts.grammar = std::move(grammar);

@@ -28,7 +28,7 @@ TEST(BilingualArticle, TranslationsNotesExamplesAndCrossReferences) {
         " see: {running}, {ran}\n");
     const ArticleParts p = formatPlainArticle(article, u"run", ArticleStyle::Bilingual);
     EXPECT_EQ(utf8(p.meanings), (Strings{"laufen, rennen (schnell)"}));
-    EXPECT_EQ(utf8(p.grammar), (Strings{"/\xC9\xB9\xCB\x88\xCA\x8Cn/ (ran /r/, run /r/)", "v", "v, intr"}));
+    EXPECT_EQ(utf8(p.grammar), (Strings{"/\xC9\xB9\xCB\x88\xCA\x8Cn/ (ran /r/, run /r/)", "v", "v intr"}));
     EXPECT_EQ(utf8(p.details), (Strings{"run for the bus \xE2\x80\x93 zum Bus laufen"}));
     EXPECT_EQ(utf8(p.synonyms), (Strings{"sprint", "dash"}));
     EXPECT_EQ(utf8(p.seeAlso), (Strings{"running", "ran"}));

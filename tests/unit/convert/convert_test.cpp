@@ -55,7 +55,7 @@ TEST(ConvertDictd, RepeatedAndCaseVariantHeadwordsMergeIntoTheFirstForm) {
         EXPECT_EQ(g.language, "ENGLISH");
         // Headwords that only point to another come after those with articles.
         EXPECT_EQ(g.headwords, (std::vector<std::string>{"book", "house", "percent", "home"}));
-        EXPECT_EQ(g.fields.at("book"), (Fields{"Buch (n), buchen, Bibel (f)", "/b/; v; v, trans",
+        EXPECT_EQ(g.fields.at("book"), (Fields{"Buch (n), buchen, Bibel (f)", "/b/; v; v trans",
                                                "a good book \xE2\x80\x93 ein gutes Buch<br>See: booking"}));
         EXPECT_EQ(c.info.articles, 6u);
         EXPECT_EQ(c.info.entries, 4u);
