@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
+#include <exception>
+#include <thread>
 
 #include "common/casefold.h"
 #include "common/error.h"
@@ -28,6 +30,87 @@ std::u16string decodeText(std::string_view bytes, bool utf8) {
         return CodePage::byName("iso-8859-1")->widen(bytes);  // an old dictd file in Latin-1
     }
     return fromUtf8(bytes);
+}
+
+// UTF-8 into out, reusing its capacity (most articles are decoded into one
+// buffer a thread). Invalid sequences become U+FFFD when lenient, else the
+// result is false.
+bool decodeUtf8Into(std::string_view b, std::u16string& out, bool lenient) {
+    out.clear();
+    out.reserve(b.size());
+    const std::size_t n = b.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const unsigned char d = static_cast<unsigned char>(b[i + k]);
+            if ((d & 0xC0) != 0x80) ok = false;
+            else cp = cp << 6 | (d & 0x3F);
+        }
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            if (!lenient) return false;
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return true;
+}
+
+// An article's text into buffer: UTF-8, or Latin-1 for an old dictd file
+// whose text is not valid UTF-8.
+const std::u16string& decodeArticle(std::string_view bytes, bool utf8, std::u16string& buffer) {
+    if (!decodeUtf8Into(bytes, buffer, utf8)) {
+        buffer.clear();
+        for (char c : bytes) buffer.push_back(static_cast<unsigned char>(c));
+    }
+    return buffer;
+}
+
+struct FormattedArticle {
+    std::u16string headword;
+    ArticleParts parts;
+};
+
+FormattedArticle formatArticle(const DictionaryData& data, const IndexItem& item, ArticleStyle style,
+                               std::u16string& buffer) {
+    FormattedArticle f;
+    f.headword = decodeText(item.key, data.utf8);
+    const std::string_view article = data.article(item);
+    if (data.format == DictionaryFormat::Dictd) {
+        f.parts = formatPlainArticle(decodeArticle(article, data.utf8, buffer), f.headword, style);
+        return f;
+    }
+    for (const auto& [type, bytes] : starDictParts(article, data.sameTypeSequence)) {
+        ArticleParts parts = formatStarDictPart(type, decodeArticle(bytes, true, buffer), f.headword, style);
+        for (auto& v : parts.meanings) f.parts.meanings.push_back(std::move(v));
+        for (auto& v : parts.grammar) f.parts.grammar.push_back(std::move(v));
+        for (auto& v : parts.details) f.parts.details.push_back(std::move(v));
+        for (auto& v : parts.synonyms) f.parts.synonyms.push_back(std::move(v));
+        for (auto& v : parts.seeAlso) f.parts.seeAlso.push_back(std::move(v));
+    }
+    return f;
 }
 
 std::optional<LanguagePair> languagePair(const std::string& baseName, const std::string& shortName) {
@@ -85,9 +168,13 @@ public:
     ProgressReporter(const ProgressCallback& callback, const std::atomic<bool>* cancel, std::size_t total)
         : callback_(callback), cancel_(cancel), total_(total ? total : 1), step_(total_ / 200 + 1) {}
 
+    // Raises ConvertCancelled when the flag is set; reports now and then.
     void at(std::size_t done) {
-        if (done % 256 == 0 && cancel_ && cancel_->load(std::memory_order_relaxed)) throw ConvertCancelled();
-        if (callback_ && (done % step_ == 0 || done == total_)) callback_(done, total_);
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw ConvertCancelled();
+        if (callback_ && done >= nextReport_) {
+            callback_(std::min(done, total_), total_);
+            nextReport_ = done + step_;
+        }
     }
     void finish() {
         if (cancel_ && cancel_->load()) throw ConvertCancelled();
@@ -99,7 +186,55 @@ private:
     const std::atomic<bool>* cancel_;
     std::size_t total_;
     std::size_t step_;
+    std::size_t nextReport_ = 0;
 };
+
+// Formats the articles of the items that own theirs, on two threads (the
+// caller's and one more): the work of a conversion is mostly here, and
+// articles are independent. Only the caller's thread reports progress and
+// notices a cancel.
+std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const std::vector<std::size_t>& owners,
+                                             ArticleStyle style, ProgressReporter& reporter) {
+    const std::size_t n = data.items.size();
+    std::vector<FormattedArticle> formatted(n);
+    constexpr std::size_t kBlock = 256;
+    std::atomic<std::size_t> nextBlock{0}, finished{0};
+    std::atomic<bool> stop{false};
+    auto work = [&](bool caller) {
+        std::u16string buffer;
+        for (;;) {
+            const std::size_t begin = nextBlock.fetch_add(1) * kBlock;
+            if (begin >= n || stop.load(std::memory_order_relaxed)) return;
+            const std::size_t end = std::min(n, begin + kBlock);
+            for (std::size_t k = begin; k < end; ++k)
+                if (owners[k] == k) formatted[k] = formatArticle(data, data.items[k], style, buffer);
+            const std::size_t done = finished.fetch_add(end - begin) + (end - begin);
+            if (caller) reporter.at(done);
+        }
+    };
+    std::exception_ptr workerError;
+    std::thread helper;
+    if (n > 4 * kBlock && std::thread::hardware_concurrency() > 1) {
+        helper = std::thread([&] {
+            try {
+                work(false);
+            } catch (...) {
+                workerError = std::current_exception();
+                stop = true;
+            }
+        });
+    }
+    try {
+        work(true);
+    } catch (...) {
+        stop = true;
+        if (helper.joinable()) helper.join();
+        throw;
+    }
+    if (helper.joinable()) helper.join();
+    if (workerError) std::rethrow_exception(workerError);
+    return formatted;
+}
 
 // For each index item, the item that owns its article: itself, unless other
 // items show the same bytes; then the first whose headword opens the article
@@ -176,33 +311,19 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     // article owns it, the others point to it.
     const std::vector<std::size_t> owners = articleOwners(data);
 
-    ProgressReporter reporter(progress, cancel, data.items.size() + data.synonyms.size());
+    // Progress: formatting the articles, then adding them, then the synonyms.
+    ProgressReporter reporter(progress, cancel, 2 * data.items.size() + data.synonyms.size());
+    std::vector<FormattedArticle> formatted = formatArticles(data, owners, style, reporter);
     GlossaryBuilder builder(style);
     builder.reserve(data.items.size() + data.synonyms.size());
-    std::size_t done = 0;
+    std::size_t done = data.items.size();
     const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
     for (std::size_t k = 0; k < data.items.size(); ++k) {
         reporter.at(done++);
         if (owners[k] != k) continue;
-        const IndexItem& item = data.items[k];
-        const std::u16string headword = decodeText(item.key, data.utf8);
-        const std::string_view article = data.article(item);
-        const SourcePlace place{itemKind, item.position};
-        if (!starDict) {
-            builder.addArticle(headword, formatPlainArticle(decodeText(article, data.utf8), headword, style), place);
-            continue;
-        }
-        ArticleParts merged;
-        for (const auto& [type, bytes] : starDictParts(article, data.sameTypeSequence)) {
-            ArticleParts parts = formatStarDictPart(type, decodeText(bytes, true), headword, style);
-            for (auto& v : parts.meanings) merged.meanings.push_back(std::move(v));
-            for (auto& v : parts.grammar) merged.grammar.push_back(std::move(v));
-            for (auto& v : parts.details) merged.details.push_back(std::move(v));
-            for (auto& v : parts.synonyms) merged.synonyms.push_back(std::move(v));
-            for (auto& v : parts.seeAlso) merged.seeAlso.push_back(std::move(v));
-        }
-        builder.addArticle(headword, std::move(merged), place);
+        builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), SourcePlace{itemKind, data.items[k].position});
     }
+    formatted = {};
     for (std::size_t k = 0; k < data.items.size(); ++k) {
         if (owners[k] == k) continue;
         builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
