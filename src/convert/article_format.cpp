@@ -342,7 +342,8 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
             addUnique(parts.details, clean);
             continue;
         }
-        if (end < body.size() && body[end] != u';' && body[end] != u' ' && body[end - 1] != u'.') meaning += u'\u2026';
+        // Cut inside a long first sentence: the rest follows in field 3.
+        if (end < body.size() && body[end] != u';' && body[end - 1] != u'.') meaning += u'\u2026';
         parts.meanings.push_back(std::move(meaning));
         defined = true;
         std::u16string_view rest = trimBlanks(body.substr(end));

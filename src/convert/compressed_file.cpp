@@ -61,7 +61,8 @@ std::string gunzip(const std::string& bytes, const std::string& path) {
     return out;
 }
 
-DictzipFile::DictzipFile(std::string bytes, std::string path) : bytes_(std::move(bytes)), path_(std::move(path)) {
+DictzipFile::DictzipFile(std::string bytes, std::string path, bool prefixOnly)
+    : bytes_(std::move(bytes)), path_(std::move(path)) {
     const std::string& b = bytes_;
     if (b.size() < 18 || static_cast<unsigned char>(b[0]) != 0x1f || static_cast<unsigned char>(b[1]) != 0x8b ||
         b[2] != 8)
@@ -98,11 +99,13 @@ DictzipFile::DictzipFile(std::string bytes, std::string path) : bytes_(std::move
     dataStart_ = at;
     if (!chunkOffsets_.empty()) {
         for (auto& o : chunkOffsets_) o += dataStart_;
-        if (chunkOffsets_.back() > b.size()) fail(path_, "chunk table runs past the end of the file (truncated file)");
+        if (!prefixOnly && chunkOffsets_.back() > b.size())
+            fail(path_, "chunk table runs past the end of the file (truncated file)");
     }
 }
 
 std::string DictzipFile::inflateChunk(std::size_t index) const {
+    if (chunkOffsets_[index + 1] > bytes_.size()) fail(path_, "chunk beyond the end of the file (truncated file)");
     std::string out;
     inflateInto(bytes_.data() + chunkOffsets_[index], chunkOffsets_[index + 1] - chunkOffsets_[index], true, out, path_,
                 chunkLength_);

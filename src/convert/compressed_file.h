@@ -18,8 +18,10 @@ std::string gunzip(const std::string& bytes, const std::string& path);
 // file without a chunk table is decompressed whole on first use.
 class DictzipFile {
 public:
-    // Reads and checks the header; raises ConvertError naming path.
-    DictzipFile(std::string bytes, std::string path);
+    // Reads and checks the header; raises ConvertError naming path. With
+    // prefixOnly, bytes may be the file's beginning only (enough for the
+    // header and the chunks that will be read); a chunk beyond it raises.
+    DictzipFile(std::string bytes, std::string path, bool prefixOnly = false);
 
     bool hasChunkTable() const { return !chunkOffsets_.empty(); }
 

@@ -1,5 +1,8 @@
 #include "convert/dictd_reader.h"
 
+#include <fstream>
+#include <unordered_set>
+
 #include "common/error.h"
 #include "common/files.h"
 #include "convert/compressed_file.h"
@@ -100,6 +103,33 @@ std::string baseNameOf(const std::string& stem) {
     return slash == std::string::npos ? stem : stem.substr(slash + 1);
 }
 
+// The first bytes of a file (all of it when it is shorter).
+std::string readPrefix(const std::string& path, std::size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConvertError(path + ": cannot be read (missing or not permitted)");
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// size bytes of the article text from offset, reading no more of the file
+// than the header and the chunks that hold them, when they lie near its start
+// (where dictionaries keep their metadata).
+std::string readRange(const std::string& articlePath, std::uint64_t offset, std::uint64_t size) {
+    const bool dictzip = articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0;
+    if (!dictzip) {
+        const std::string prefix = readPrefix(articlePath, offset + size);
+        if (prefix.size() < offset + size) throw ConvertError(articlePath + ": article beyond the end of the text");
+        return prefix.substr(offset, size);
+    }
+    try {
+        return DictzipFile(readPrefix(articlePath, 512 * 1024), articlePath, true).read(offset, size);
+    } catch (const ConvertError&) {
+        return DictzipFile(readFile(articlePath), articlePath).read(offset, size);
+    }
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> decodeDictdNumber(std::string_view digits) {
@@ -163,17 +193,20 @@ DictionaryData readDictd(const std::string& indexPath) {
 DictdSummary summarizeDictd(const std::string& indexPath) {
     ParsedIndex parsed = parseIndex(readFile(indexPath), indexPath);
     DictdSummary summary;
-    summary.headwords = parsed.items.size();
+    // Distinct headwords, as the glossary will have them (ASCII letter case
+    // folded here; a listing needs no more).
+    std::unordered_set<std::string> distinct;
+    distinct.reserve(parsed.items.size());
+    for (IndexItem& item : parsed.items) {
+        for (char& c : item.key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        distinct.insert(std::move(item.key));
+    }
+    summary.headwords = distinct.size();
     const std::string articlePath = dictdArticleFile(indexPath);
     if (parsed.shortItem && !articlePath.empty()) {
         try {
-            std::string bytes = readFile(articlePath);
-            std::string article;
-            if (articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0)
-                article = DictzipFile(std::move(bytes), articlePath).read(parsed.shortItem->offset, parsed.shortItem->size);
-            else if (parsed.shortItem->offset + parsed.shortItem->size <= bytes.size())
-                article = bytes.substr(parsed.shortItem->offset, parsed.shortItem->size);
-            summary.shortName = shortNameFrom(article);
+            summary.shortName = shortNameFrom(readRange(articlePath, parsed.shortItem->offset, parsed.shortItem->size));
         } catch (const ConvertError&) {
             // A listing shows the file name instead; converting reports the fault.
         }

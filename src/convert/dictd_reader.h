@@ -28,8 +28,9 @@ DictionaryData readDictd(const std::string& indexPath);
 // The article file beside an index ("" when neither NAME.dict.dz nor NAME.dict exists).
 std::string dictdArticleFile(const std::string& indexPath);
 
-// What a listing needs without decompressing everything: the headword count
-// (metadata lines excluded) and the short name read through the chunk table.
+// What a listing needs without decompressing everything: the number of
+// distinct headwords (metadata excluded, letter case ignored) and the short
+// name read through the chunk table.
 struct DictdSummary {
     std::size_t headwords = 0;
     std::string shortName;

@@ -17,7 +17,7 @@ struct FoundDictionary {
     std::string path;           // the .index or .ifo file to convert
     std::u16string name;        // the glossary title it would get ("English-German")
     std::string description;    // the dictionary's own short name, UTF-8 ("" when it has none)
-    std::size_t entries = 0;    // headwords in its index (StarDict: its wordcount)
+    std::size_t entries = 0;    // distinct headwords in its index (StarDict: its wordcount)
     std::uint64_t bytes = 0;    // its files together
     std::string glossaryFileName;  // "freedict-eng-deu.glossary"
     std::string error;          // non-empty when it cannot be read; the other fields may then be partial

@@ -78,6 +78,19 @@ TEST(MonolingualArticle, HeaderLineLabelsAndSourceMarks) {
     EXPECT_EQ(utf8(foldoc.details), (Strings{"More text."}));
 }
 
+TEST(MonolingualArticle, LongFirstSentenceIsCutAtAWordWithTheRestBelow) {
+    std::u16string sentence;
+    for (int i = 0; i < 60; ++i) sentence += u"word ";
+    const ArticleParts p = formatPlainArticle(u"x\n  " + sentence + u"end.", u"x", ArticleStyle::Monolingual);
+    ASSERT_EQ(p.meanings.size(), 1u);
+    const std::string meaning = toUtf8(p.meanings[0]);
+    EXPECT_LE(meaning.size(), 205u);
+    EXPECT_EQ(meaning.substr(meaning.size() - 7), "word\xE2\x80\xA6");
+    ASSERT_EQ(p.details.size(), 1u);
+    // Nothing is lost: the meaning without its ellipsis and the rest make the sentence.
+    EXPECT_EQ(meaning.substr(0, meaning.size() - 3) + " " + toUtf8(p.details[0]), toUtf8(sentence) + "end.");
+}
+
 TEST(StarDictArticle, MarkupTypesBecomeText) {
     const ArticleParts html =
         formatStarDictPart('h', u"<b>Haus</b> &amp; Hof<br>Heim", u"house", ArticleStyle::Bilingual);

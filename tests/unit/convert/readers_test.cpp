@@ -28,6 +28,14 @@ TEST(Dictzip, RangesAcrossChunkBoundariesReadAsInTheText) {
     EXPECT_THROW(file.read(text.size() - 2, 5), ConvertError);
 }
 
+TEST(Dictzip, ThePrefixOfAFileServesTheChunksItHolds) {
+    const std::string text = sampleText();
+    const std::string whole = test::dictzipBytes(text, 64);
+    DictzipFile prefix(whole.substr(0, whole.size() / 2), "t.dict.dz", true);
+    EXPECT_EQ(prefix.read(10, 100), text.substr(10, 100));
+    EXPECT_THROW(prefix.read(text.size() - 10, 10), ConvertError);
+}
+
 TEST(Dictzip, PlainGzipWithoutChunkTableIsReadWhole) {
     const std::string text = sampleText();
     DictzipFile file(test::gzipBytes(text), "t.dict.dz");
