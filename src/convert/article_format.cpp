@@ -120,6 +120,50 @@ std::u16string exampleLine(std::u16string_view t) {
     return collapseSpaces(t);
 }
 
+bool isLetterChar(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0xC0; }
+
+// True when folded text has the folded headword as a word of its own.
+bool mentions(std::u16string_view foldedText, std::u16string_view foldedHeadword) {
+    for (std::size_t at = foldedText.find(foldedHeadword); at != std::u16string_view::npos;
+         at = foldedText.find(foldedHeadword, at + 1)) {
+        const std::size_t end = at + foldedHeadword.size();
+        if ((at == 0 || !isLetterChar(foldedText[at - 1])) && (end == foldedText.size() || !isLetterChar(foldedText[end])))
+            return true;
+    }
+    return false;
+}
+
+// Some dictionaries run phrases into a translation line: "kitap. book club
+// kitap kul\u00fcb\u00fc. by the book kurallara g\u00f6re". From the first sentence
+// that uses the headword on, the sentences become example lines (one a
+// phrase, the sentences after it that do not use the headword joined to it).
+void moveRunInExamples(std::u16string& meaning, std::u16string_view headword, std::vector<std::u16string>& details) {
+    if (meaning.find(u". ") == std::u16string::npos || headword.empty()) return;
+    const std::u16string foldedHeadword = foldCase(headword);
+    std::vector<std::u16string_view> sentences;
+    std::u16string_view rest = meaning;
+    for (std::size_t stop; (stop = rest.find(u". ")) != std::u16string_view::npos;) {
+        sentences.push_back(rest.substr(0, stop));
+        rest = rest.substr(stop + 2);
+    }
+    sentences.push_back(rest);
+    std::size_t first = 1;
+    while (first < sentences.size() && !mentions(foldCase(sentences[first]), foldedHeadword)) ++first;
+    if (first == sentences.size()) return;
+    std::u16string kept;
+    for (std::size_t i = 0; i < first; ++i) kept += (i ? u". " : u"") + std::u16string(sentences[i]);
+    std::vector<std::u16string> examples;
+    for (std::size_t i = first; i < sentences.size(); ++i) {
+        std::u16string sentence(trimBlanks(sentences[i]));
+        while (!sentence.empty() && sentence.back() == u'.') sentence.pop_back();
+        if (sentence.empty()) continue;
+        if (examples.empty() || mentions(foldCase(sentence), foldedHeadword)) examples.push_back(std::move(sentence));
+        else examples.back() += u". " + sentence;
+    }
+    meaning = std::move(kept);
+    for (auto& e : examples) addUnique(details, std::move(e));
+}
+
 ArticleParts formatBilingual(std::u16string_view text, std::u16string_view headword) {
     ArticleParts parts;
     std::vector<std::vector<std::u16string>> notes;  // per meaning
@@ -189,6 +233,7 @@ ArticleParts formatBilingual(std::u16string_view text, std::u16string_view headw
         if (cross) continue;
         if (indentOf(lines[i]) <= 1) {
             std::u16string meaning = withLabelsSorted(t.substr(enumeratorLength(t)), &parts.grammar);
+            moveRunInExamples(meaning, headword, parts.details);
             while (!meaning.empty() && (meaning.back() == u',' || meaning.back() == u';')) meaning.pop_back();
             // A full stop ending the line goes; one ending an abbreviation ("jdm.") stays.
             if (!meaning.empty() && meaning.back() == u'.') {

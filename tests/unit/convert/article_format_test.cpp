@@ -45,6 +45,16 @@ TEST(BilingualArticle, GendersShortNumberedSensesAndOtherHeadForms) {
     EXPECT_EQ(utf8(other.meanings), (Strings{"etw. setzen"}));  // the abbreviation keeps its full stop
 }
 
+TEST(BilingualArticle, PhrasesRunIntoATranslationLineBecomeExamples) {
+    const ArticleParts p = formatPlainArticle(
+        u"book /b/\n7. bahis defteri. the Book Kutsal Kitap. book club kitap kul\u00fcb\u00fc. Ezbere biliyor. "
+        u"book value defter de\u011feri.\n8. etw. buchen. sp\u00e4ter. booking.\n",
+        u"book", ArticleStyle::Bilingual);
+    EXPECT_EQ(utf8(p.meanings), (Strings{"bahis defteri", "etw. buchen. sp\xC3\xA4ter. booking"}));
+    EXPECT_EQ(utf8(p.details), (Strings{"the Book Kutsal Kitap", "book club kitap kul\xC3\xBC" "b\xC3\xBC. Ezbere biliyor",
+                                        "book value defter de\xC4\x9F" "eri"}));
+}
+
 TEST(MonolingualArticle, WordNetSensesFirstDefinitionAndPartsOfSpeech) {
     const std::u16string article =
         u"book\n"
