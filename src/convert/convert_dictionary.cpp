@@ -27,7 +27,10 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 std::u16string decodeText(std::string_view bytes, bool utf8) {
     if (!utf8) {
         if (auto strict = fromUtf8Strict(bytes)) return std::move(*strict);
-        return CodePage::byName("iso-8859-1")->widen(bytes);  // an old dictd file in Latin-1
+        std::u16string latin1;  // an old dictd file in Latin-1: each byte is its character
+        latin1.reserve(bytes.size());
+        for (char c : bytes) latin1 += static_cast<char16_t>(static_cast<unsigned char>(c));
+        return latin1;
     }
     return fromUtf8(bytes);
 }

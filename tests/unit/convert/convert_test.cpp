@@ -138,6 +138,17 @@ TEST(ConvertEncoding, CodePageWhenItHoldsEverythingElseUtf16OrAClearError) {
     }
 }
 
+TEST(ConvertEncoding, DictdTextWithoutTheUtf8MarkMayBeLatin1) {
+    test::TempDir dir;
+    // "M\xFCller" in Latin-1; the index has no 00-database-utf8 line.
+    const std::string article = "M\xFCller\n  a miller\n";
+    dir.write("old.dict", article);
+    dir.write("old.index", "M\xFCller\tA\t" + test::dictdNumber(article.size()) + "\n");
+    const auto g = convertFile(dir.path() + "old.index").glossary;
+    EXPECT_EQ(g.headwords, (std::vector<std::string>{"M\xC3\xBCller"}));
+    EXPECT_EQ(g.fields.at("M\xC3\xBCller")[0], "a miller");
+}
+
 TEST(ConvertEncoding, FastCipherMatchesTheCipherService) {
     const std::u16string text = u"English-German|ENGLISH%book|Buch \u20AC|/b/|x%";
     for (bool utf16 : {false, true}) {
