@@ -361,11 +361,24 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
         previousIndent = indent;
     }
     bool defined = false;
+    std::u16string etymology;
     for (Paragraph& p : paragraphs) {
         std::u16string clean = withoutSourceMarks(withoutBraces(p.text));
         if (clean.empty()) continue;
         if (p.header) {
-            addUnique(parts.grammar, collapseSpaces(trimBlanks(std::u16string_view(clean).substr(headword.size()))));
+            // "\\Book\\ (b[oo^]k), n. [OE. book, bok, ...]": the etymology in
+            // square brackets (outside the pronunciation's parentheses) goes
+            // below the definitions; the pronunciation and part of speech stay.
+            const std::u16string_view header = trimBlanks(std::u16string_view(clean).substr(headword.size()));
+            std::size_t split = std::u16string_view::npos;
+            int depth = 0;
+            for (std::size_t k = 0; k < header.size() && split == std::u16string_view::npos; ++k) {
+                if (header[k] == u'(') ++depth;
+                else if (header[k] == u')' && depth > 0) --depth;
+                else if (header[k] == u'[' && depth == 0 && k > 0) split = k;
+            }
+            addUnique(parts.grammar, collapseSpaces(trimBlanks(header.substr(0, split))));
+            if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
             continue;
         }
         if (clean.front() == u'[' && clean.back() == u']' && clean.find(u']') == clean.size() - 1) {
@@ -395,6 +408,7 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
         while (!rest.empty() && rest.front() == u';') rest = trimBlanks(rest.substr(1));
         if (!rest.empty()) addUnique(parts.details, std::u16string(rest));
     }
+    addUnique(parts.details, std::move(etymology));
     return parts;
 }
 

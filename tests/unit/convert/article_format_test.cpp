@@ -75,11 +75,11 @@ TEST(MonolingualArticle, WordNetSensesFirstDefinitionAndPartsOfSpeech) {
 
 TEST(MonolingualArticle, HeaderLineLabelsAndSourceMarks) {
     const ArticleParts gcide = formatPlainArticle(
-        u"Book \\Book\\ (b[oo^]k), n.\n   1. A collection of sheets; commonly bound.\n      [1913 Webster]\n",
+        u"Book \\Book\\ (b[oo^]k), n. [OE. book,\n   AS. b[=o]c.]\n   1. A collection of sheets; commonly bound.\n      [1913 Webster]\n",
         u"Book", ArticleStyle::Monolingual);
     EXPECT_EQ(utf8(gcide.grammar), (Strings{"\\Book\\ (b[oo^]k), n."}));
     EXPECT_EQ(utf8(gcide.meanings), (Strings{"A collection of sheets"}));
-    EXPECT_EQ(utf8(gcide.details), (Strings{"commonly bound."}));
+    EXPECT_EQ(utf8(gcide.details), (Strings{"commonly bound.", "[OE. book, AS. b[=o]c.]"}));
     const ArticleParts foldoc = formatPlainArticle(
         u"compiler\n\n   <programming, tool> A program that converts {source\n   language} to code.  More text.\n",
         u"compiler", ArticleStyle::Monolingual);
