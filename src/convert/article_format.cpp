@@ -360,6 +360,27 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
         open = true;
         previousIndent = indent;
     }
+    // A header that runs on into the definition ("\\Va"ri*ous*ly\\, adv. In
+    // various ways."): after a part of speech's full stop, a capital letter
+    // outside brackets starts the definition, which becomes a paragraph.
+    if (!paragraphs.empty() && paragraphs[0].header) {
+        const std::u16string& h = paragraphs[0].text;
+        int depth = 0;
+        for (std::size_t k = headword.size(); k + 2 < h.size(); ++k) {
+            const char16_t c = h[k];
+            if (c == u'(' || c == u'[') ++depth;
+            else if ((c == u')' || c == u']') && depth > 0) --depth;
+            else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && h[k + 2] >= u'A' && h[k + 2] <= u'Z' &&
+                     k > 0 && isLower(h[k - 1])) {
+                std::size_t word = k;
+                while (word > 0 && isLower(h[word - 1])) --word;
+                if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',')) continue;
+                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(k + 2), false});
+                paragraphs[0].text.resize(k + 1);
+                break;
+            }
+        }
+    }
     bool defined = false;
     std::u16string etymology;
     for (Paragraph& p : paragraphs) {
@@ -379,6 +400,10 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
             }
             addUnique(parts.grammar, collapseSpaces(trimBlanks(header.substr(0, split))));
             if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
+            continue;
+        }
+        if (clean.front() == u'/' && clean.size() < 60 && !defined) {
+            addUnique(parts.grammar, clean);  // "/wangk/, n.,v.,adj.": a pronunciation line
             continue;
         }
         if (clean.front() == u'[' && clean.back() == u']' && clean.find(u']') == clean.size() - 1) {

@@ -80,6 +80,14 @@ TEST(MonolingualArticle, HeaderLineLabelsAndSourceMarks) {
     EXPECT_EQ(utf8(gcide.grammar), (Strings{"\\Book\\ (b[oo^]k), n."}));
     EXPECT_EQ(utf8(gcide.meanings), (Strings{"A collection of sheets"}));
     EXPECT_EQ(utf8(gcide.details), (Strings{"commonly bound.", "[OE. book, AS. b[=o]c.]"}));
+    const ArticleParts runOn = formatPlainArticle(u"Variously \\Va\"ri*ous*ly\\, adv. In various\n   or different ways.\n",
+                                                 u"Variously", ArticleStyle::Monolingual);
+    EXPECT_EQ(utf8(runOn.grammar), (Strings{"\\Va\"ri*ous*ly\\, adv."}));
+    EXPECT_EQ(utf8(runOn.meanings), (Strings{"In various or different ways."}));
+    const ArticleParts jargon = formatPlainArticle(u"wank\n\n   /wangk/, n.,v.,adj.\n\n   Used much as hack.\n",
+                                                   u"wank", ArticleStyle::Monolingual);
+    EXPECT_EQ(utf8(jargon.grammar), (Strings{"/wangk/, n.,v.,adj."}));
+    EXPECT_EQ(utf8(jargon.meanings), (Strings{"Used much as hack."}));
     const ArticleParts foldoc = formatPlainArticle(
         u"compiler\n\n   <programming, tool> A program that converts {source\n   language} to code.  More text.\n",
         u"compiler", ArticleStyle::Monolingual);
