@@ -326,7 +326,6 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
         if (owners[k] != k) continue;
         builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), SourcePlace{itemKind, data.items[k].position});
     }
-    formatted = {};
     for (std::size_t k = 0; k < data.items.size(); ++k) {
         if (owners[k] == k) continue;
         builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
@@ -349,7 +348,16 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     result.articles = data.items.size();
 
     GlossaryBuilder::Composed composed = builder.compose(result.title, result.language);
-    builder = GlossaryBuilder(style);  // its entries are no longer needed
+    // Hundreds of thousands of small strings are freed on another thread
+    // while this one encodes and enciphers.
+    std::thread disposer([dropBuilder = std::move(builder), dropFormatted = std::move(formatted)]() mutable {
+        dropBuilder = GlossaryBuilder(ArticleStyle::Bilingual);
+        dropFormatted = {};
+    });
+    struct JoinOnExit {
+        std::thread& t;
+        ~JoinOnExit() { t.join(); }
+    } joinOnExit{disposer};
     result.entries = composed.entryStarts.size();
     data.text.clear();
     data.text.shrink_to_fit();
