@@ -390,7 +390,8 @@ ArticleParts formatMonolingual(std::u16string_view text, std::u16string_view hea
             // "\\Book\\ (b[oo^]k), n. [OE. book, bok, ...]": the etymology in
             // square brackets (outside the pronunciation's parentheses) goes
             // below the definitions; the pronunciation and part of speech stay.
-            const std::u16string_view header = trimBlanks(std::u16string_view(clean).substr(headword.size()));
+            const std::u16string_view header =
+                trimBlanks(std::u16string_view(clean).substr(std::min(headword.size(), clean.size())));
             std::size_t split = std::u16string_view::npos;
             int depth = 0;
             for (std::size_t k = 0; k < header.size() && split == std::u16string_view::npos; ++k) {
