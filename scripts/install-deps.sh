@@ -23,6 +23,8 @@ packages=(
   lintian appstream man-db
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # dictionary conversion, and its comparison with a real dictd
+  zlib1g-dev dictd dict dict-freedict-eng-deu dict-freedict-eng-tur dict-wn
 )
 
 missing=()

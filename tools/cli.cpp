@@ -13,12 +13,14 @@ const char* const kUsage =
     "       quorvane-glossary page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT]\n"
     "                              [--updates] WORD\n"
     "       quorvane-glossary title --data-dir DIR [--no-result TEXT] WORD\n"
+    "       quorvane-glossary convert [--title T] [--language TAG] [--utf16|--codepage] SOURCE OUTPUT\n"
+    "                                 (SOURCE: a dictd NAME.index or a StarDict NAME.ifo)\n"
     "       quorvane-glossary help | --help | --version\n";
 
 const ProgramDescription kGlossaryToolProgram{"quorvane-glossary", kUsage, true};
 
 const char* const kUsageLine =
-    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD | page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT] [--updates] WORD | title --data-dir DIR [--no-result TEXT] WORD";
+    "usage: quorvane-glossary build [--utf16] SOURCE OUTPUT | dump GLOSSARY | lookup --data-dir DIR WORD | page --data-dir DIR [--online|--offline] [--lang-code CODE] [--no-result TEXT] [--updates] WORD | title --data-dir DIR [--no-result TEXT] WORD | convert [--title T] [--language TAG] [--utf16|--codepage] SOURCE OUTPUT";
 
 std::string describe(const Error& error) {
     std::string text = toUtf8(error.description());

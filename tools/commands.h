@@ -14,6 +14,7 @@ int runDump(const Args& args);
 int runLookup(const Args& args);
 int runPage(const Args& args);
 int runTitle(const Args& args);
+int runConvert(const Args& args);
 
 // The no-result text of the English language pack, for page and title.
 inline constexpr char16_t kDefaultNoResultText[] = u"No translation found.";

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         if (command == "lookup") return runLookup(args);
         if (command == "page") return runPage(args);
         if (command == "title") return runTitle(args);
+        if (command == "convert") return runConvert(args);
         throw UsageError("unknown subcommand \"" + command + "\"");
     } catch (const UsageError& e) {
         printError(std::string(e.what()) + " (" + kUsageLine + ")");

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "importer/command_line.h"
+#include "importer/import_source.h"
 #include "importer/install_glossary.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
@@ -42,7 +43,7 @@ ImporterOutcome runImporter(const std::string& commandLine, const std::string& d
 
     bool imported = false;
     try {
-        const GlossaryFile file = readGlossaryFile(*sourcePath, codePage);
+        const GlossaryFile file = readImportSource(*sourcePath, codePage);
         try {
             desktop.closeRunningProgram(recordedWindowId(dataFolder + "Config.ini"));
         } catch (const std::exception& e) {

@@ -27,7 +27,8 @@ enum class ImporterOutcome {
 std::uint32_t recordedWindowId(const std::string& configFile);
 
 // Runs the whole sequence for commandLine on dataFolder (ending in "/").
-// The glossary is read and checked first; a file that cannot be read or is
+// The glossary is read and checked first (a dictd .index or StarDict .ifo
+// file is converted into one, see import_source.h); a file that cannot be read or is
 // no glossary is refused with an "Error" box before Quorvane is closed. Then
 // the window recorded in Config.ini is closed, the glossary installed and the
 // success shown ("Error" box with the number followed at once by the

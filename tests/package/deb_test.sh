@@ -136,6 +136,8 @@ fi
 if [ -f /usr/share/applications/mimeinfo.cache ]; then
   grep -q "application/x-quorvane-glossary=.*quorvane-import.desktop" /usr/share/applications/mimeinfo.cache \
     || fail "the importer is not the glossary files' handler"
+  grep -q "application/x-stardict-ifo=.*quorvane-import.desktop" /usr/share/applications/mimeinfo.cache \
+    || fail "the importer is not the StarDict dictionaries' handler"
 fi
 
 echo "== removing"

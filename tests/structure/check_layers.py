@@ -17,6 +17,8 @@ LAYERS = {
     "src/component": ["src/common"],
     "src/cipher": ["src/common", "src/component"],
     "src/main/glossary": ["src/common", "src/component"],
+    # Dictionary converters (dictd, StarDict) write glossaries with the cipher.
+    "src/convert": ["src/common", "src/cipher"],
     "src/main/language": ["src/common"],
     "src/main/settings": ["src/common"],
     "src/main/platform": ["src/common"],
@@ -28,8 +30,8 @@ LAYERS = {
                      "src/main/settings", "src/main/platform", "src/main/popup", "src/main/forms"],
     # The glossary-file codec (plain text, RC4 under the built-in key) is the
     # tool's; the importer checks files with it.
-    "tools": ["src/common", "src/component", "src/cipher", "src/main/glossary", "src/main/settings"],
-    "src/importer": ["src/common", "src/main/glossary", "src/main/settings", "tools"],
+    "tools": ["src/common", "src/component", "src/cipher", "src/convert", "src/main/glossary", "src/main/settings"],
+    "src/importer": ["src/common", "src/convert", "src/main/glossary", "src/main/settings", "tools"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

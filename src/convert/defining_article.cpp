@@ -1,0 +1,195 @@
+// Articles of defining dictionaries (WordNet, GCIDE, Jargon, FOLDOC): hard-
+// wrapped paragraphs, numbered senses, a header line with pronunciation and
+// etymology. The first definition becomes field 1, the rest field 3.
+#include "common/casefold.h"
+#include "convert/article_format.h"
+#include "convert/article_text.h"
+#include "convert/markup_text.h"
+
+namespace qv::convert {
+
+namespace {
+
+// "[1913 Webster]", "[PJC]" and the like: source marks that mean nothing to a reader.
+std::u16string withoutSourceMarks(std::u16string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'[') {
+            const std::size_t close = s.find(u']', i);
+            if (close != std::u16string_view::npos) {
+                const std::u16string_view inner = s.substr(i + 1, close - i - 1);
+                if (inner.find(u"Webster") != std::u16string_view::npos || inner == u"PJC" ||
+                    startsWith(inner, u"WordNet") || startsWith(inner, u"Century")) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += s[i];
+    }
+    return collapseSpaces(out);
+}
+
+bool isMarkerLine(std::u16string_view t) {
+    return enumeratorLength(t) > 0 || startsWith(t, u"Note:") || startsWith(t, u"Syn:") ||
+           startsWith(t, u"See also");
+}
+
+// A leading part-of-speech abbreviation ("n.", "vt.", "adj.") or label ("<programming, tool>").
+std::size_t leadingLabel(std::u16string_view t, std::vector<std::u16string>& grammar) {
+    if (!t.empty() && t[0] == u'<') {
+        const std::size_t close = t.find(u'>');
+        if (close != std::u16string_view::npos && close < 80) {
+            addUnique(grammar, std::u16string(t.substr(1, close - 1)));
+            std::size_t i = close + 1;
+            while (i < t.size() && t[i] == u' ') ++i;
+            return i;
+        }
+    }
+    std::size_t i = 0;
+    while (i < t.size() && i < 5 && isLower(t[i])) ++i;
+    if (i > 0 && i < t.size() && t[i] == u'.' && (i + 1 == t.size() || t[i + 1] == u' ')) {
+        addUnique(grammar, std::u16string(t.substr(0, i + 1)));
+        ++i;
+        while (i < t.size() && t[i] == u' ') ++i;
+        return i;
+    }
+    return 0;
+}
+
+// The end of the first definition: a "; " or a sentence end, at most about 200 characters in.
+std::size_t definitionEnd(std::u16string_view t) {
+    int depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (c == u'(' || c == u'[') ++depth;
+        else if ((c == u')' || c == u']') && depth > 0) --depth;
+        else if (depth == 0 && c == u';') return i;
+        else if (depth == 0 && c == u'.' && i + 2 < t.size() && t[i + 1] == u' ' &&
+                 (t[i + 2] >= u'A' && t[i + 2] <= u'Z'))
+            return i + 1;
+        if (i >= 200) {
+            const std::size_t space = t.rfind(u' ', i);
+            return space == std::u16string_view::npos || space < 100 ? i : space;
+        }
+    }
+    return t.size();
+}
+
+}  // namespace
+
+ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view headword) {
+    ArticleParts parts;
+    const auto lines = splitLines(text);
+    struct Paragraph {
+        std::u16string text;
+        bool header = false;
+    };
+    std::vector<Paragraph> paragraphs;
+    std::size_t i = 0;
+    while (i < lines.size() && trimBlanks(lines[i]).empty()) ++i;
+    bool header = false;
+    if (i < lines.size()) {
+        const std::u16string_view first = trimBlanks(lines[i]);
+        if (foldCase(first) == foldCase(headword)) ++i;  // the headword alone on the first line
+        else if (foldCase(first.substr(0, headword.size())) == foldCase(headword)) header = true;
+    }
+    std::size_t previousIndent = 0;
+    bool open = false;
+    for (; i < lines.size(); ++i) {
+        const std::u16string_view t = trimBlanks(lines[i]);
+        if (t.empty()) {
+            open = false;
+            continue;
+        }
+        const std::size_t indent = indentOf(lines[i]);
+        if (open && indent >= previousIndent && !isMarkerLine(t)) {
+            paragraphs.back().text += u' ';
+            paragraphs.back().text += t;
+        } else {
+            paragraphs.push_back({std::u16string(t), header});
+            header = false;
+        }
+        open = true;
+        previousIndent = indent;
+    }
+    // A header that runs on into the definition ("\\Va"ri*ous*ly\\, adv. In
+    // various ways."): after a part of speech's full stop, a capital letter
+    // outside brackets starts the definition, which becomes a paragraph.
+    if (!paragraphs.empty() && paragraphs[0].header) {
+        const std::u16string& h = paragraphs[0].text;
+        int depth = 0;
+        for (std::size_t k = headword.size(); k + 2 < h.size(); ++k) {
+            const char16_t c = h[k];
+            if (c == u'(' || c == u'[') ++depth;
+            else if ((c == u')' || c == u']') && depth > 0) --depth;
+            else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && h[k + 2] >= u'A' && h[k + 2] <= u'Z' &&
+                     k > 0 && isLower(h[k - 1])) {
+                std::size_t word = k;
+                while (word > 0 && isLower(h[word - 1])) --word;
+                if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',')) continue;
+                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(k + 2), false});
+                paragraphs[0].text.resize(k + 1);
+                break;
+            }
+        }
+    }
+    bool defined = false;
+    std::u16string etymology;
+    for (Paragraph& p : paragraphs) {
+        std::u16string clean = withoutSourceMarks(withoutBraces(p.text));
+        if (clean.empty()) continue;
+        if (p.header) {
+            // "\\Book\\ (b[oo^]k), n. [OE. book, bok, ...]": the etymology in
+            // square brackets (outside the pronunciation's parentheses) goes
+            // below the definitions; the pronunciation and part of speech stay.
+            const std::u16string_view header =
+                trimBlanks(std::u16string_view(clean).substr(std::min(headword.size(), clean.size())));
+            std::size_t split = std::u16string_view::npos;
+            int depth = 0;
+            for (std::size_t k = 0; k < header.size() && split == std::u16string_view::npos; ++k) {
+                if (header[k] == u'(') ++depth;
+                else if (header[k] == u')' && depth > 0) --depth;
+                else if (header[k] == u'[' && depth == 0 && k > 0) split = k;
+            }
+            addUnique(parts.grammar, collapseSpaces(trimBlanks(header.substr(0, split))));
+            if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
+            continue;
+        }
+        if (clean.front() == u'/' && clean.size() < 60 && !defined) {
+            addUnique(parts.grammar, clean);  // "/wangk/, n.,v.,adj.": a pronunciation line
+            continue;
+        }
+        if (clean.front() == u'[' && clean.back() == u']' && clean.find(u']') == clean.size() - 1) {
+            addUnique(parts.grammar, clean.substr(1, clean.size() - 2));  // "[very common]"
+            continue;
+        }
+        std::u16string pos;
+        const std::size_t number = enumeratorLength(clean, &pos);
+        addUnique(parts.grammar, pos);
+        if (defined) {
+            addUnique(parts.details, clean);
+            continue;
+        }
+        std::u16string_view body = std::u16string_view(clean).substr(number);
+        body = body.substr(leadingLabel(body, parts.grammar));
+        const std::size_t end = definitionEnd(body);
+        std::u16string meaning = collapseSpaces(trimBlanks(body.substr(0, end)));
+        if (meaning.empty()) {
+            addUnique(parts.details, clean);
+            continue;
+        }
+        // Cut inside a long first sentence: the rest follows in field 3.
+        if (end < body.size() && body[end] != u';' && body[end - 1] != u'.') meaning += u'\u2026';
+        parts.meanings.push_back(std::move(meaning));
+        defined = true;
+        std::u16string_view rest = trimBlanks(body.substr(end));
+        while (!rest.empty() && rest.front() == u';') rest = trimBlanks(rest.substr(1));
+        if (!rest.empty()) addUnique(parts.details, std::u16string(rest));
+    }
+    addUnique(parts.details, std::move(etymology));
+    return parts;
+}
+
+}  // namespace qv::convert

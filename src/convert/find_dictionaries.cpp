@@ -1,0 +1,99 @@
+#include "convert/find_dictionaries.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "convert/convert_dictionary.h"
+#include "convert/convert_error.h"
+#include "convert/dictd_reader.h"
+#include "convert/stardict_reader.h"
+
+namespace qv::convert {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t sizeOfFiles(const fs::path& stem, std::initializer_list<const char*> suffixes) {
+    std::uint64_t total = 0;
+    for (const char* s : suffixes) {
+        std::error_code ec;
+        const auto size = fs::file_size(stem.string() + s, ec);
+        if (!ec) total += size;
+    }
+    return total;
+}
+
+FoundDictionary describeDictd(const fs::path& index) {
+    FoundDictionary d;
+    d.format = DictionaryFormat::Dictd;
+    d.path = index.string();
+    d.glossaryFileName = glossaryFileNameFor(d.path);
+    const fs::path stem = index.parent_path() / index.stem();
+    d.bytes = sizeOfFiles(stem, {".index", ".dict", ".dict.dz"});
+    try {
+        if (dictdArticleFile(d.path).empty()) throw ConvertError(d.path + ": no article file beside it");
+        const DictdSummary summary = summarizeDictd(d.path);
+        d.entries = summary.headwords;
+        d.description = summary.shortName;
+    } catch (const ConvertError& e) {
+        d.error = e.what();
+    }
+    d.name = defaultGlossaryTitle(index.stem().string(), d.description);
+    return d;
+}
+
+FoundDictionary describeStarDict(const fs::path& ifo) {
+    FoundDictionary d;
+    d.format = DictionaryFormat::StarDict;
+    d.path = ifo.string();
+    d.glossaryFileName = glossaryFileNameFor(d.path);
+    const fs::path stem = ifo.parent_path() / ifo.stem();
+    d.bytes = sizeOfFiles(stem, {".ifo", ".idx", ".idx.gz", ".dict", ".dict.dz", ".syn"});
+    try {
+        const auto info = readStarDictInfo(d.path);
+        if (auto it = info.find("bookname"); it != info.end()) d.description = it->second;
+        if (auto it = info.find("wordcount"); it != info.end()) d.entries = std::strtoull(it->second.c_str(), nullptr, 10);
+    } catch (const ConvertError& e) {
+        d.error = e.what();
+    }
+    d.name = defaultGlossaryTitle(ifo.stem().string(), d.description);
+    return d;
+}
+
+void scan(const fs::path& folder, int depth, std::vector<FoundDictionary>& found) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code typeEc;
+        if (it->is_directory(typeEc)) {
+            if (depth > 0) scan(p, depth - 1, found);
+            continue;
+        }
+        if (p.extension() == ".index") found.push_back(describeDictd(p));
+        else if (p.extension() == ".ifo") found.push_back(describeStarDict(p));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> dictionaryFolders(const std::function<const char*(const char*)>& getenv) {
+    std::vector<std::string> folders = {"/usr/share/dictd", "/usr/share/stardict/dic"};
+    const char* home = getenv("HOME");
+    if (home && *home) folders.push_back(std::string(home) + "/.stardict/dic");
+    const char* xdg = getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) folders.push_back(std::string(xdg) + "/stardict/dic");
+    else if (home && *home) folders.push_back(std::string(home) + "/.local/share/stardict/dic");
+    return folders;
+}
+
+std::vector<FoundDictionary> findDictionaries(const std::vector<std::string>& folders) {
+    std::vector<FoundDictionary> found;
+    for (const std::string& folder : folders) scan(folder, 1, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const FoundDictionary& a, const FoundDictionary& b) { return a.name < b.name; });
+    return found;
+}
+
+}  // namespace qv::convert

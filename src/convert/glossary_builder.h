@@ -1,0 +1,71 @@
+// Collects formatted articles into glossary entries: articles under the same
+// headword, or under headwords that differ only in letter case, merge into
+// one entry (a lookup finds only the first entry of a headword). Headwords
+// that only point to another entry (StarDict synonyms, dictd index keys that
+// share another headword's article) become short entries naming it: its
+// meanings and "Main entry: X"; a headword with articles of its own gets a
+// line "Also in: X" instead. Composes the glossary's plain
+// text with "%" and "|" kept out of headwords and fields.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "convert/article_format.h"
+
+namespace qv::convert {
+
+// Where an entry came from, for messages: the line of a dictd index, the
+// entry of a StarDict index, or the entry of a StarDict .syn file.
+struct SourcePlace {
+    enum Kind { IndexLine, IndexEntry, SynonymEntry } kind = IndexLine;
+    std::size_t number = 0;
+};
+
+// The headword as a glossary can hold it: blanks at its ends removed, line
+// breaks and tabs as spaces, "%" and "|" as their full-width forms.
+std::u16string glossaryHeadword(std::u16string_view headword);
+
+class GlossaryBuilder {
+public:
+    explicit GlossaryBuilder(ArticleStyle style) : style_(style) {}
+
+    void addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place);
+    // word points to the entry of target (added as an article before).
+    void addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place);
+
+    std::size_t entryCount() const;
+    void reserve(std::size_t headwords) {
+        entries_.reserve(headwords);
+        byFoldedHeadword_.reserve(headwords);
+    }
+
+    struct Composed {
+        std::u16string text;
+        std::vector<std::size_t> entryStarts;  // offset of each entry's "%" in text
+        std::vector<SourcePlace> places;       // and where it came from
+        std::vector<std::u16string> headwords;
+    };
+    // title "|" language, then "%" headword "|" f1 "|" f2 "|" f3 for every
+    // entry that has any text, then the closing "%".
+    Composed compose(std::u16string_view title, std::u16string_view language) const;
+
+private:
+    struct Entry {
+        std::u16string headword;
+        SourcePlace place;
+        std::vector<std::u16string> meanings, grammar, details, synonyms, seeAlso;
+        std::vector<std::size_t> targets;  // the entries it points to (main entries, or "also in")
+        bool synonym = false;              // nothing but a pointer
+    };
+    void appendFields(std::u16string& out, const Entry& e) const;
+
+    ArticleStyle style_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::u16string, std::size_t> byFoldedHeadword_;
+};
+
+}  // namespace qv::convert

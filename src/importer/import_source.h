@@ -1,0 +1,18 @@
+// What the importer installs: a glossary file as it is, or a dictd
+// (NAME.index) or StarDict (NAME.ifo) dictionary converted into one first,
+// installed under the dictionary's name with ".glossary".
+#pragma once
+
+#include <string>
+
+#include "common/codepage.h"
+#include "importer/install_glossary.h"
+
+namespace qv::importer {
+
+// readGlossaryFile for a glossary; for a dictionary the converted glossary.
+// A dictionary that cannot be converted raises qv::Error kInvalidFileFormat
+// with the converter's message (naming the file and the fault). Nothing is written.
+GlossaryFile readImportSource(const std::string& sourcePath, const CodePage& codePage);
+
+}  // namespace qv::importer
