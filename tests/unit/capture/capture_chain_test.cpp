@@ -133,7 +133,7 @@ TEST_F(CaptureChainTest, LightTextOnDarkIsInvertedForOcr) {
     auto c = chain();
     c.capture(request(180, 207, 180, 207));
     ASSERT_EQ(recognizer.calls.size(), 1u);
-    EXPECT_EQ(recognizer.calls[0].firstPixel, 255 - 20);  // the dark background turned light
+    EXPECT_EQ(recognizer.calls[0].firstPixel, 255);  // the dark background turned white
 }
 
 TEST_F(CaptureChainTest, PressPictureIsReadInsteadOfTheScreenNow) {
@@ -165,15 +165,53 @@ TEST_F(CaptureChainTest, UnknownWindowUsesTheWindowUnderThePoint) {
     EXPECT_EQ(accessible.processIds.at(0), 0);  // any application
 }
 
-TEST_F(CaptureChainTest, SelectionOfTheTriggeredWindowWhenPressAndReleaseCoincide) {
+TEST_F(CaptureChainTest, SelectionUnderThePressWhenPressAndReleaseCoincide) {
     selection.owner = kWindow;
     selection.text = u"  garden\nwizard ";
+    accessible.selection = u"  garden\nwizard ";  // accessibility: the press is on the selection
     accessible.word = {Outcome::Word, u"velvet"};
     auto c = chain();
     EXPECT_EQ(c.capture(request(180, 207, 181, 206, 7)).Word, u"garden wizard");
     EXPECT_EQ(c.lastSource(), CaptureSource::Selection);
-    EXPECT_EQ(accessible.calls, 0);
+    EXPECT_TRUE(recognizer.calls.empty());
 }
+
+TEST_F(CaptureChainTest, StaleSelectionAwayFromThePressIsIgnored) {
+    selection.owner = kWindow;
+    selection.text = u"garden wizard";
+    accessible.selection = u"";  // the press is on text, not on the selection
+    accessible.word = {Outcome::Word, u"velvet"};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 181, 206, 7)).Word, u"velvet");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Accessibility);
+    EXPECT_EQ(selection.reads, 0);
+}
+
+struct UnknownPlaceCase {
+    const char* what;
+    std::u16string selected;
+    std::u16string expected;
+};
+
+class SelectionWithoutAccessibilityTest : public CaptureChainTest,
+                                          public ::testing::WithParamInterface<UnknownPlaceCase> {};
+
+// Accessibility cannot tell where the selection lies (a terminal): the word
+// OCR reads at the press decides whether the press is on it.
+TEST_P(SelectionWithoutAccessibilityTest, TheWordUnderThePressDecides) {
+    selection.owner = kWindow;
+    selection.text = GetParam().selected;
+    accessible.word = {Outcome::Unknown, u""};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207, 7)).Word, GetParam().expected) << GetParam().what;
+    EXPECT_EQ(recognizer.calls.size(), 1u) << GetParam().what;  // the screen is read once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionWithoutAccessibilityTest,
+    ::testing::Values(UnknownPlaceCase{"the word is part of the selection", u"amber velvet, cobalt",
+                                       u"amber velvet, cobalt"},
+                      UnknownPlaceCase{"the selection is elsewhere", u"garden wizard", u"velvet"}));
 
 struct SelectionCase {
     const char* what;

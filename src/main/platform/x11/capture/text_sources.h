@@ -37,6 +37,9 @@ public:
     // The text from the word at `from` to the word at `to`, when both points
     // are on the same text object; nullopt otherwise.
     virtual std::optional<std::u16string> textBetween(Point from, Point to, int processId, Deadline deadline) = 0;
+    // The selected text under the point: "" when the point is on text that
+    // is not selected there, nullopt when accessibility cannot tell.
+    virtual std::optional<std::u16string> selectionAt(Point point, int processId, Deadline deadline) = 0;
 };
 
 class TextRecognizer {
