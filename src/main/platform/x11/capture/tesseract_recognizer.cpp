@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/text.h"
@@ -25,6 +26,20 @@ void keepOpenMpToThisThread() {
     static const auto set =
         reinterpret_cast<SetMaxActiveLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
     if (set) set(0);
+}
+
+constexpr int kMargin = 10;
+
+GrayImage withMargin(const GrayImage& image, int margin) {
+    GrayImage out;
+    out.origin = {image.origin.x - margin, image.origin.y - margin};
+    out.width = image.width + 2 * margin;
+    out.height = image.height + 2 * margin;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.pixels[static_cast<std::size_t>(y) * image.width], image.width,
+                    &out.pixels[static_cast<std::size_t>(y + margin) * out.width + margin]);
+    return out;
 }
 
 }  // namespace
@@ -49,7 +64,10 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
     // Screen text at its own size reads best (measured on terminal text:
     // scaling it up by 2 to 4 times turned "lantern" into "Lantern").
     api_->SetPageSegMode(singleLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK);
-    api_->SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
+    // A white margin around the text: glyphs that touch the picture's edge
+    // read worse (measured: an "l" at the edge of a tight cut read as "L").
+    const GrayImage framed = withMargin(image, kMargin);
+    api_->SetImage(framed.pixels.data(), framed.width, framed.height, 1, framed.width);
     api_->SetSourceResolution(96);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return words;
@@ -68,7 +86,7 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
             int l = 0, t = 0, r = 0, b = 0;
             if (!text || !it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) continue;
-            Rect box{image.origin.x + l, image.origin.y + t, r - l, b - t};
+            Rect box{framed.origin.x + l, framed.origin.y + t, r - l, b - t};
             words.push_back(OcrWord{fromUtf8(text.get()), box, std::max(line, 0)});
         } while (it->Next(tesseract::RIL_WORD));
     }
