@@ -128,8 +128,11 @@ TEST_F(AccessibleWordSearchTest, OnlyTheWindowsApplicationIsAsked) {
     EXPECT_EQ(desktop.callsTo(kOther), 0);
 }
 
-TEST_F(AccessibleWordSearchTest, AnApplicationThatLeavesACallUnansweredIsLeftAlone) {
+TEST_F(AccessibleWordSearchTest, AnApplicationThatLeavesCallsUnansweredIsLeftAlone) {
     view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    // One unanswered call ends the search; one slow answer does not yet mute.
+    EXPECT_EQ(wordAt(cell(0, 1)).outcome, Outcome::Unknown);
+    EXPECT_FALSE(search.muted(kEditor));
     EXPECT_EQ(wordAt(cell(0, 1)).outcome, Outcome::Unknown);
     EXPECT_TRUE(search.muted(kEditor));
     int calls = desktop.callsTo(kEditor);
@@ -142,9 +145,20 @@ TEST_F(AccessibleWordSearchTest, AnApplicationThatLeavesACallUnansweredIsLeftAlo
     EXPECT_EQ(wordAt(Point{5, 5}, 0).word, u"elsewhere");
 }
 
+TEST_F(AccessibleWordSearchTest, AnAnswerBetweenTwoSilencesKeepsTheApplication) {
+    view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    wordAt(cell(0, 1));
+    view->offsetAnswer = FakeNode::OffsetAnswer::Exact;
+    EXPECT_EQ(wordAt(cell(0, 1)).word, u"market");
+    view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    wordAt(cell(0, 1));
+    EXPECT_FALSE(search.muted(kEditor));
+}
+
 TEST_F(AccessibleWordSearchTest, MutingEndsAfterItsTime) {
     AccessibleWordSearch shortMemory{desktop, kSelf, std::chrono::milliseconds(0)};
     view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).outcome, Outcome::Unknown);
     EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).outcome, Outcome::Unknown);
     view->offsetAnswer = FakeNode::OffsetAnswer::Exact;
     EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).word, u"market");

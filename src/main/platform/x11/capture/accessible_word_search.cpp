@@ -44,9 +44,15 @@ bool AccessibleWordSearch::muted(int processId) const {
     return it != mutedUntil_.end() && Clock::now() < it->second;
 }
 
-void AccessibleWordSearch::mute(int processId) {
-    if (processId > 0) mutedUntil_[processId] = Clock::now() + muteFor_;
+void AccessibleWordSearch::noAnswerFrom(int processId) {
+    if (processId <= 0) return;
+    if (++strikes_[processId] >= 2) {
+        mutedUntil_[processId] = Clock::now() + muteFor_;
+        strikes_.erase(processId);
+    }
 }
+
+void AccessibleWordSearch::answeredBy(int processId) { strikes_.erase(processId); }
 
 // The showing top-level windows that contain the point, of the applications
 // that may be asked, active ones first.
@@ -67,7 +73,7 @@ std::vector<std::pair<NodePtr, int>> AccessibleWordSearch::windowsAt(Point point
             bool isActive = window->active();
             (isActive ? active : others).emplace_back(std::move(window), application.processId);
         }
-        if (desktop_.silent()) mute(application.processId);
+        if (desktop_.silent()) noAnswerFrom(application.processId);
     }
     desktop_.clearSilence();
     active.insert(active.end(), others.begin(), others.end());
@@ -179,10 +185,11 @@ std::optional<AccessibleWordSearch::Hit> AccessibleWordSearch::textAt(Point poin
         }
         if (desktop_.silent()) {
             // This application does not answer: leave it to the screen picture.
-            mute(owner);
+            noAnswerFrom(owner);
             desktop_.clearSilence();
             return std::nullopt;
         }
+        answeredBy(owner);
         if (hit) return hit;
         // The window holds the point but no text is readable there: a window
         // of another application may lie on top of it.
@@ -199,7 +206,7 @@ AccessibleWord AccessibleWordSearch::wordAt(Point point, int processId, Deadline
     int start = std::max(0, hit->offset - kContext);
     int end = count >= 0 ? std::min(count, hit->offset + kContext + 1) : hit->offset + kContext + 1;
     auto text = search.late() ? std::nullopt : hit->node->text(start, end);
-    if (desktop_.silent()) mute(hit->processId);
+    if (desktop_.silent()) noAnswerFrom(hit->processId);
     desktop_.clearSilence();
     if (!text) return result;
     result.word = wordAroundOffset(*text, start, hit->offset);

@@ -17,7 +17,9 @@ class AccessibleWordSearch : public AccessibleText {
 public:
     // selfProcessId: our own process, never asked (it is busy in this very
     // call, so it could only time out). An application that leaves a call
-    // unanswered is not asked again for muteFor.
+    // unanswered ends that search; when it does so in two searches in a row
+    // it is not asked again for muteFor (one slow answer on a loaded
+    // machine is not yet a dead application).
     AccessibleWordSearch(AccessibleDesktop& desktop, int selfProcessId,
                          std::chrono::milliseconds muteFor = std::chrono::seconds(60));
 
@@ -40,12 +42,14 @@ private:
     std::vector<std::pair<NodePtr, int>> windowsAt(Point point, int processId, Search& search);
     NodePtr textObjectAt(NodePtr window, Point point, Search& search);
     int offsetAt(AccessibleNode& text, Point point, Search& search);
-    void mute(int processId);
+    void noAnswerFrom(int processId);
+    void answeredBy(int processId);
 
     AccessibleDesktop& desktop_;
     int self_;
     std::chrono::milliseconds muteFor_;
     std::map<int, Clock::time_point> mutedUntil_;
+    std::map<int, int> strikes_;
 };
 
 }  // namespace qv::capture
