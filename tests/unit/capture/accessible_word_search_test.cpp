@@ -100,6 +100,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordJoinTest,
                                            JoinCase{1, 16, Outcome::Blank, u""},         // the comma after it
                                            JoinCase{0, 6, Outcome::Blank, u""}));         // the blank between
 
+TEST_F(AccessibleWordSearchTest, OffsetMinusOneWithLineBreaksBoxedAtTheOrigin) {
+    // Qt 5: no offset at any point, and a line break's box is (0, 0, 0, 0).
+    view->offsetAnswer = FakeNode::OffsetAnswer::MinusOne;
+    view->lineBreaksAtOrigin = true;
+    view->content = u"a\nb\nc\nd\nmarket\nriver\npencil\nanimal\n";
+    for (auto [line, word] : {std::pair{0, u"a"}, {3, u"d"}, {4, u"market"}, {6, u"pencil"}, {7, u"animal"}})
+        EXPECT_EQ(wordAt(cell(line, 0)).word, word) << line;
+}
+
 TEST_F(AccessibleWordSearchTest, BoxTouchingThePointWithinAPixel) {
     // One pixel right of the last character of "river" (its box ends at x = 140).
     EXPECT_EQ(wordAt(Point{140, 50}).word, u"river");

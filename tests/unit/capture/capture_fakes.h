@@ -133,6 +133,7 @@ public:
     // lineHeight per character; '\n' ends a line.
     std::optional<std::u16string> content;
     int cellWidth = 10, lineHeight = 20;
+    bool lineBreaksAtOrigin = false;
     std::vector<TextRange> selected;
 
     bool sameAs(const AccessibleNode& other) const override { return &other == this; }
@@ -170,9 +171,11 @@ public:
             if ((*content)[i] == u'\n') ++line, column = 0;
             else ++column;
         }
-        bool lineBreak = (*content)[offset] == u'\n';  // drawn as nothing, like a toolkit's
-        return Rect{area_->x + column * cellWidth, area_->y + line * lineHeight, lineBreak ? 0 : cellWidth,
-                    lineHeight};
+        // A line break is drawn as nothing: an empty box (Qt: all zero).
+        if ((*content)[offset] == u'\n')
+            return lineBreaksAtOrigin ? Rect{} : Rect{area_->x + column * cellWidth, area_->y + line * lineHeight, 0,
+                                                      lineHeight};
+        return Rect{area_->x + column * cellWidth, area_->y + line * lineHeight, cellWidth, lineHeight};
     }
     std::optional<std::u16string> text(int start, int end) override {
         touch();

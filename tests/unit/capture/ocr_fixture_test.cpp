@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"urxvt-river.png", {129, 10}, u"river", 18},
         Fixture{"urxvt-well-known.png", {83, 28}, u"well-known", 18},
         Fixture{"urxvt-tunnel.png", {200, 32}, u"tunnel", 18},
-        Fixture{"urxvt-harbor.png", {63, 32}, u"harbor", 18}));
+        Fixture{"urxvt-harbor.png", {63, 32}, u"harbor", 18},
+        // featherpad (Qt 5), DejaVu Sans Mono 12 px: read at its own size the "l" became "L".
+        Fixture{"featherpad-lantern.png", {78, 32}, u"lantern", 17}));
 
 }  // namespace
 }  // namespace qv::capture

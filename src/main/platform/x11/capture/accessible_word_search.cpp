@@ -149,11 +149,14 @@ int AccessibleWordSearch::offsetAt(AccessibleNode& text, Point point, Search& se
         int low = 0, high = text.characterCount() - 1;
         for (int step = 0; step < kMaxBoxSteps && low <= high && !search.late(); ++step) {
             int middle = low + (high - low) / 2;
-            auto box = text.characterBox(middle);
-            if (!box) return -1;
+            int probe = middle;
+            auto box = text.characterBox(probe);
+            // A line break has no box in some toolkits: its left neighbour's decides.
+            while (box && box->empty() && probe > low && middle - probe < 2) box = text.characterBox(--probe);
+            if (!box || box->empty()) return -1;
             bool before = point.y >= box->bottom() || (point.y >= box->y && point.x >= box->right());
             bool after = point.y < box->y || (point.y < box->bottom() && point.x < box->x);
-            if (!before && !after) return middle;
+            if (!before && !after) return probe;
             if (before)
                 low = middle + 1;
             else

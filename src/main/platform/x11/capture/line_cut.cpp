@@ -22,6 +22,8 @@ constexpr int kLongHorizontalRun = 48;
 constexpr int kDottedGap = 2;
 // Columns either side of the point that decide which rows hold the line.
 constexpr int kDecidingHalfWidth = 48;
+// Columns either side of the point beyond which the line is cut at a word space.
+constexpr int kRunReach = 120;
 // Columns either side of the point whose most common level is the background.
 constexpr int kBackgroundHalfWidth = 64;
 
@@ -154,13 +156,22 @@ std::optional<Span> inkedRowsAround(const InkMap& map, int row, Span columns, in
 }
 
 // The text run through column x on these rows: it ends at a blank gap wider
-// than maxGap or at the walls.
-Span textRunAround(const InkMap& map, int x, Span rows, Span walls, int maxGap, int padding) {
+// than maxGap or at the walls, and beyond kRunReach columns from x at the
+// next space between words (OCR time grows with the width it reads).
+Span textRunAround(const InkMap& map, int x, Span rows, Span walls, int maxGap, int wordGap, int padding) {
     int left = x, right = x;
-    for (int i = x, lastInk = x; i >= walls.first && lastInk - i <= maxGap; --i)
-        if (columnHasInk(map, i, rows)) left = lastInk = i;
-    for (int i = x, lastInk = x; i <= walls.last && i - lastInk <= maxGap; ++i)
-        if (columnHasInk(map, i, rows)) right = lastInk = i;
+    for (int i = x, lastInk = x; i >= walls.first && lastInk - i <= maxGap; --i) {
+        if (columnHasInk(map, i, rows))
+            left = lastInk = i;
+        else if (x - i > kRunReach && lastInk - i >= wordGap)
+            break;
+    }
+    for (int i = x, lastInk = x; i <= walls.last && i - lastInk <= maxGap; ++i) {
+        if (columnHasInk(map, i, rows))
+            right = lastInk = i;
+        else if (i - x > kRunReach && i - lastInk >= wordGap)
+            break;
+    }
     return Span{std::max(walls.first, left - padding), std::min(walls.last, right + padding)};
 }
 
@@ -223,7 +234,8 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     if (!ink) return std::nullopt;
     int textHeight = ink->last - ink->first + 1;
     Span rows{std::max(0, ink->first - kBandPadding), std::min(map.height - 1, ink->last + kBandPadding)};
-    Span columns = textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), std::max(4, textHeight / 2));
+    Span columns = textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), std::max(4, textHeight / 3),
+                                 std::max(4, textHeight / 2));
     TextLine line;
     line.band = Rect{image.origin.x + columns.first, image.origin.y + rows.first, columns.last - columns.first + 1,
                      rows.last - rows.first + 1};

@@ -30,6 +30,31 @@ void keepOpenMpToThisThread() {
 
 constexpr int kMargin = 10;
 
+// Lines of text less tall than this (padding included) are enlarged.
+constexpr int kSmallLineHeight = 28;
+
+// Bilinear enlargement by tenths/10; the origin stays (boxes are scaled back).
+GrayImage scaled(const GrayImage& image, int tenths) {
+    GrayImage out;
+    out.origin = image.origin;
+    out.width = image.width * tenths / 10;
+    out.height = image.height * tenths / 10;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        int sy = y * 10 * 256 / tenths;
+        int y0 = std::min(sy >> 8, image.height - 1), y1 = std::min(y0 + 1, image.height - 1), fy = sy & 255;
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x * 10 * 256 / tenths;
+            int x0 = std::min(sx >> 8, image.width - 1), x1 = std::min(x0 + 1, image.width - 1), fx = sx & 255;
+            int top = image.at(x0, y0) * (256 - fx) + image.at(x1, y0) * fx;
+            int bottom = image.at(x0, y1) * (256 - fx) + image.at(x1, y1) * fx;
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy) >> 16);
+        }
+    }
+    return out;
+}
+
 GrayImage withMargin(const GrayImage& image, int margin) {
     GrayImage out;
     out.origin = {image.origin.x - margin, image.origin.y - margin};
@@ -64,9 +89,13 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
     // Screen text at its own size reads best (measured on terminal text:
     // scaling it up by 2 to 4 times turned "lantern" into "Lantern").
     api_->SetPageSegMode(singleLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK);
-    // A white margin around the text: glyphs that touch the picture's edge
-    // read worse (measured: an "l" at the edge of a tight cut read as "L").
-    const GrayImage framed = withMargin(image, kMargin);
+    // Small screen text reads better a little larger (measured: "lantern" in
+    // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
+    // 1.5 times); larger text reads best at its own size. A white margin
+    // around the text helps too: glyphs at the picture's edge read worse.
+    const bool small = singleLine && image.height < kSmallLineHeight;
+    const int scaleTenths = small ? 15 : 10;
+    const GrayImage framed = withMargin(small ? scaled(image, scaleTenths) : image, kMargin);
     api_->SetImage(framed.pixels.data(), framed.width, framed.height, 1, framed.width);
     api_->SetSourceResolution(96);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -86,7 +115,10 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
             int l = 0, t = 0, r = 0, b = 0;
             if (!text || !it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) continue;
-            Rect box{framed.origin.x + l, framed.origin.y + t, r - l, b - t};
+            // Back to screen pixels.
+            auto screen = [&](int v) { return v * 10 / scaleTenths; };
+            l = screen(l - kMargin), t = screen(t - kMargin), r = screen(r - kMargin), b = screen(b - kMargin);
+            Rect box{image.origin.x + l, image.origin.y + t, r - l, b - t};
             words.push_back(OcrWord{fromUtf8(text.get()), box, std::max(line, 0)});
         } while (it->Next(tesseract::RIL_WORD));
     }
