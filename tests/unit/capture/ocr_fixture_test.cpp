@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"urxvt-tunnel.png", {200, 32}, u"tunnel", 18},
         Fixture{"urxvt-harbor.png", {63, 32}, u"harbor", 18},
         // featherpad (Qt 5), DejaVu Sans Mono 12 px: read at its own size the "l" became "L".
-        Fixture{"featherpad-lantern.png", {78, 32}, u"lantern", 17}));
+        Fixture{"featherpad-lantern.png", {78, 32}, u"lantern", 17},
+        // gnome-text-editor (GTK 4), grey text, the caret against the first letter.
+        Fixture{"gnome-text-editor-market.png", {39, 32}, u"market", 20},
+        Fixture{"gnome-text-editor-lantern.png", {110, 32}, u"lantern", 20}));
 
 }  // namespace
 }  // namespace qv::capture

@@ -155,6 +155,30 @@ std::optional<Span> inkedRowsAround(const InkMap& map, int row, Span columns, in
     return rows;
 }
 
+// A text cursor: one or two columns of unbroken ink that reach both above
+// and below every other column's ink on the line (a caret standing against
+// the first letter read as a capital: "|market" as "Market").
+void markCarets(InkMap& map, Span rows, Span columns) {
+    std::vector<int> top(map.width, map.height), bottom(map.width, -1);
+    for (int x = columns.first; x <= columns.last; ++x)
+        for (int y = rows.first; y <= rows.last; ++y)
+            if (map.at(x, y) == Ink) top[x] = std::min(top[x], y), bottom[x] = std::max(bottom[x], y);
+    for (int x = columns.first; x <= columns.last; ++x) {
+        if (bottom[x] < 0) continue;
+        bool unbroken = true;
+        for (int y = top[x]; y <= bottom[x] && unbroken; ++y) unbroken = map.at(x, y) == Ink;
+        if (!unbroken) continue;
+        int othersTop = map.height, othersBottom = -1;
+        for (int other = columns.first; other <= columns.last; ++other) {
+            if (std::abs(other - x) <= 1 || bottom[other] < 0) continue;
+            othersTop = std::min(othersTop, top[other]);
+            othersBottom = std::max(othersBottom, bottom[other]);
+        }
+        if (othersBottom >= 0 && top[x] < othersTop && bottom[x] > othersBottom)
+            for (int y = top[x]; y <= bottom[x]; ++y) map.at(x, y) = Furniture;
+    }
+}
+
 // The text run through column x on these rows: it ends at a blank gap wider
 // than maxGap or at the walls, and beyond kRunReach columns from x at the
 // next space between words (OCR time grows with the width it reads).
@@ -233,6 +257,10 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     auto ink = inkedRowsAround(map, row, deciding, maxReach);
     if (!ink) return std::nullopt;
     int textHeight = ink->last - ink->first + 1;
+    markCarets(map, *ink, textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), textHeight, 0));
+    ink = inkedRowsAround(map, row, deciding, maxReach);
+    if (!ink) return std::nullopt;
+    textHeight = ink->last - ink->first + 1;
     Span rows{std::max(0, ink->first - kBandPadding), std::min(map.height - 1, ink->last + kBandPadding)};
     Span columns = textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), std::max(4, textHeight / 3),
                                  std::max(4, textHeight / 2));
