@@ -97,6 +97,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, OcrFallbackTest,
                          ::testing::Values(FallbackCase{"no text object there", Outcome::Unknown, u""},
                                            FallbackCase{"a word of punctuation only", Outcome::Word, u"--"}));
 
+struct CaseCase {
+    const char* what;
+    std::u16string first;
+    std::optional<std::u16string> second;
+    std::u16string expected;
+    int secondReadings;
+};
+
+class OcrLetterCaseTest : public CaptureChainTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(OcrLetterCaseTest, ASecondReadingSettlesACapital) {
+    const CaseCase& c = GetParam();
+    recognizer.words = {{c.first, {160, 200, 60, 15}, 0}};
+    if (c.second) recognizer.secondWords = std::vector<OcrWord>{{*c.second, {160, 200, 60, 15}, 0}};
+    auto c2 = chain();
+    EXPECT_EQ(c2.capture(request(180, 207, 180, 207)).Word, c.expected) << c.what;
+    EXPECT_EQ(recognizer.secondReadings, c.secondReadings) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OcrLetterCaseTest,
+    ::testing::Values(CaseCase{"lower case needs no second reading", u"lantern", std::nullopt, u"lantern", 0},
+                      CaseCase{"the readings disagree: lower case", u"Lantern", u"lantern", u"lantern", 1},
+                      CaseCase{"both read a capital: a capital", u"Lantern", std::nullopt, u"Lantern", 1},
+                      CaseCase{"a different word is no opinion on case", u"Lantern", u"lanterns", u"Lantern", 1},
+                      CaseCase{"all capitals are left alone", u"NASA", u"nasa", u"NASA", 0}));
+
 TEST_F(CaptureChainTest, BlankCharacterAccordingToAccessibilityIsFinal) {
     accessible.word = {Outcome::Blank, u""};
     auto c = chain();

@@ -90,6 +90,13 @@ public:
         calls.push_back({image.screenRect(), singleLine, image.pixels.empty() ? std::uint8_t{0} : image.pixels[0]});
         return words;
     }
+    // What a reading at another size gives (the same words when not set).
+    std::optional<std::vector<OcrWord>> secondWords;
+    int secondReadings = 0;
+    std::vector<OcrWord> secondReading(const GrayImage&, Deadline) override {
+        ++secondReadings;
+        return secondWords.value_or(words);
+    }
 };
 
 class FakeSelection : public SelectionReader {

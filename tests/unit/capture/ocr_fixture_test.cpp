@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "main/platform/x11/capture/capture_chain.h"
 #include "main/platform/x11/capture/line_cut.h"
 #include "main/platform/x11/capture/ocr_words.h"
 #include "main/platform/x11/capture/tesseract_recognizer.h"
@@ -43,6 +44,20 @@ TesseractRecognizer& recognizer() {
     return shared;
 }
 
+// The screen is the strip: the capture chain grabs from it as from X.
+class StripScreen : public ScreenReader {
+public:
+    explicit StripScreen(GrayImage strip) : strip_(std::move(strip)) {}
+    Rect screenRect() override { return strip_.screenRect(); }
+    std::optional<Rect> windowRect(WindowId) override { return strip_.screenRect(); }
+    WindowId topLevelAt(Point) override { return 1; }
+    int processOf(WindowId) override { return 0; }
+    GrayImage grab(const Rect& area) override { return cropImage(strip_, area); }
+
+private:
+    GrayImage strip_;
+};
+
 class OcrFixtureTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(OcrFixtureTest, OneLineCutOutAndTheWordReadRight) {
@@ -56,8 +71,18 @@ TEST_P(OcrFixtureTest, OneLineCutOutAndTheWordReadRight) {
     EXPECT_LE(line->textHeight, f.linePitch);
     EXPECT_LE(line->band.height, f.linePitch + 6);
     ASSERT_TRUE(recognizer().ready());
-    auto words = recognizer().recognize(line->image, true, Clock::now() + std::chrono::seconds(5));
-    EXPECT_EQ(toUtf8(wordAtPoint(words, f.point, std::max(3, line->band.height / 4))), toUtf8(f.word));
+    // The whole OCR path of a capture: strip, line cut, Tesseract, word choice.
+    StripScreen screen(strip);
+    CaptureBudget generous;
+    generous.total = std::chrono::seconds(5);
+    CaptureChain chain(screen, nullptr, &recognizer(), nullptr, generous);
+    CaptureRequest request;
+    request.Window = 1;
+    request.X1 = request.X2 = f.point.x;
+    request.Y1 = request.Y2 = f.point.y;
+    request.Flags = 3;
+    EXPECT_EQ(toUtf8(chain.capture(request).Word), toUtf8(f.word));
+    EXPECT_EQ(chain.lastSource(), CaptureSource::Ocr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"featherpad-lantern.png", {78, 32}, u"lantern", 17},
         // gnome-text-editor (GTK 4), grey text, the caret against the first letter.
         Fixture{"gnome-text-editor-market.png", {39, 32}, u"market", 20},
-        Fixture{"gnome-text-editor-lantern.png", {110, 32}, u"lantern", 20}));
+        Fixture{"gnome-text-editor-lantern.png", {110, 32}, u"lantern", 20},
+        Fixture{"gnome-text-editor-lantern-left.png", {111, 32}, u"lantern", 20}));
 
 }  // namespace
 }  // namespace qv::capture

@@ -13,6 +13,18 @@ namespace {
 // A press picture older than this belongs to some other trigger.
 constexpr std::chrono::seconds kPressStripLifetime{5};
 
+// Latin capitals (ASCII and Latin-1) in lower case; others unchanged.
+char16_t lowerCase(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+// "Lantern": a capital followed by lower-case letters only.
+bool capitalisedOnly(std::u16string_view word) {
+    if (word.size() < 2 || lowerCase(word[0]) == word[0]) return false;
+    return std::none_of(word.begin() + 1, word.end(), [](char16_t c) { return lowerCase(c) != c; });
+}
+
 // Whether word is one of the blank-separated words of text.
 bool containsWord(std::u16string_view text, std::u16string_view word) {
     std::size_t start = 0;
@@ -148,6 +160,16 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
     // one further away than a quarter of the line height is on blank space.
     int maxGap = std::max(3, line->band.height / 4);
     std::u16string word = capture::wordAtPoint(words, point, maxGap);
+    // OCR mistakes lower-case letters for capitals on screen fonts ("l" as
+    // "L" in DejaVu Sans Mono, a caret against an "m" as "M"), depending on
+    // the size it reads at: a capitalised word gets a second reading at
+    // another size, and lower case wins when the two disagree on it.
+    if (capitalisedOnly(word) && ocrHasTime(deadline)) {
+        std::u16string again =
+            capture::wordAtPoint(recognizer_->secondReading(line->image, deadline), point, maxGap);
+        if (again.size() == word.size() && again.substr(1) == word.substr(1) && again[0] == lowerCase(word[0]))
+            word = again;
+    }
     if (!word.empty()) lastSource_ = CaptureSource::Ocr;
     return word;
 }

@@ -83,19 +83,28 @@ TesseractRecognizer::~TesseractRecognizer() {
 }
 
 std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, Deadline deadline) {
+    // Small screen text reads better a little larger (measured: "lantern" in
+    // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
+    // 1.5 times); larger text reads best at its own size.
+    bool small = singleLine && image.height < kSmallLineHeight;
+    return read(image, singleLine, small ? 15 : 10, deadline);
+}
+
+std::vector<OcrWord> TesseractRecognizer::secondReading(const GrayImage& image, Deadline deadline) {
+    bool small = image.height < kSmallLineHeight;
+    return read(image, true, small ? 10 : 15, deadline);
+}
+
+std::vector<OcrWord> TesseractRecognizer::read(const GrayImage& image, bool singleLine, int scaleTenths,
+                                               Deadline deadline) {
     std::vector<OcrWord> words;
     if (!ready_ || image.empty()) return words;
     keepOpenMpToThisThread();
     // Screen text at its own size reads best (measured on terminal text:
     // scaling it up by 2 to 4 times turned "lantern" into "Lantern").
     api_->SetPageSegMode(singleLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK);
-    // Small screen text reads better a little larger (measured: "lantern" in
-    // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
-    // 1.5 times); larger text reads best at its own size. A white margin
-    // around the text helps too: glyphs at the picture's edge read worse.
-    const bool small = singleLine && image.height < kSmallLineHeight;
-    const int scaleTenths = small ? 15 : 10;
-    const GrayImage framed = withMargin(small ? scaled(image, scaleTenths) : image, kMargin);
+    // A white margin around the text: glyphs at the picture's edge read worse.
+    const GrayImage framed = withMargin(scaleTenths != 10 ? scaled(image, scaleTenths) : image, kMargin);
     api_->SetImage(framed.pixels.data(), framed.width, framed.height, 1, framed.width);
     api_->SetSourceResolution(96);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

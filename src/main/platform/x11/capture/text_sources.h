@@ -48,6 +48,9 @@ public:
     // Words with their boxes in screen pixels. singleLine: the image holds one
     // line of text; otherwise a block of lines. Gives up at deadline.
     virtual std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) = 0;
+    // One line read again at another size than recognize() chose: a second
+    // opinion where the first reading may have mistaken a letter's case.
+    virtual std::vector<OcrWord> secondReading(const GrayImage& image, Deadline deadline) = 0;
 };
 
 class ScreenReader {
