@@ -74,6 +74,8 @@ TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::Te
     ready_ = api_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
     if (!ready_) return;
     api_->SetVariable("debug_file", "/dev/null");  // no "Estimating resolution" chatter on stderr
+    // The line is always dark on white here: no second pass on an inverted copy.
+    api_->SetVariable("tessedit_do_invert", "0");
     GrayImage blank{{0, 0}, 64, 24, std::vector<std::uint8_t>(64 * 24, 255)};
     recognize(blank, true, Clock::now() + std::chrono::seconds(5));
 }
