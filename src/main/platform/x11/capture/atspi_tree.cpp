@@ -202,6 +202,9 @@ AtspiDesktop::AtspiDesktop(std::chrono::milliseconds callTimeout) : timeout_(cal
 }
 
 std::vector<AccessibleApplication> AtspiDesktop::applications() {
+    constexpr auto kListLifetime = std::chrono::seconds(2);
+    auto now = std::chrono::steady_clock::now();
+    if (!applications_.empty() && now - listedAt_ < kListLifetime) return applications_;
     std::vector<AccessibleApplication> found;
     if (!ready_) return found;
     Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
@@ -228,6 +231,8 @@ std::vector<AccessibleApplication> AtspiDesktop::applications() {
         }
         found.push_back({std::make_shared<AtspiNode>(*this, application), processId});
     }
+    applications_ = found;
+    listedAt_ = now;
     return found;
 }
 

@@ -26,6 +26,10 @@ public:
 private:
     bool ready_ = false;
     bool silent_ = false;
+    // The applications and their process ids, asked again after a while:
+    // the list changes seldom, and each entry costs two bus calls.
+    std::vector<AccessibleApplication> applications_;
+    std::chrono::steady_clock::time_point listedAt_;
     std::chrono::milliseconds timeout_;
     std::chrono::steady_clock::time_point callStart_;
 };
