@@ -164,6 +164,29 @@ TEST_F(AccessibleWordSearchTest, AnAnswerBetweenTwoSilencesKeepsTheApplication) 
     EXPECT_FALSE(search.muted(kEditor));
 }
 
+TEST_F(AccessibleWordSearchTest, NoOffsetsAndBoxesThatLeadNowhereGoToTheScreen) {
+    view->offsetAnswer = FakeNode::OffsetAnswer::MinusOne;
+    view->boxesOnFirstLine = true;
+    // Even on the first line a search over such boxes could land on another
+    // line's character ("well-known" for "river"): the screen decides.
+    EXPECT_EQ(wordAt(cell(0, 9)).outcome, Outcome::Unknown);
+    EXPECT_FALSE(search.muted(kEditor));
+    EXPECT_EQ(wordAt(cell(1, 14)).outcome, Outcome::Unknown);
+    EXPECT_TRUE(search.muted(kEditor));  // the rest goes straight to OCR
+    int calls = desktop.callsTo(kEditor);
+    EXPECT_EQ(wordAt(cell(0, 9)).outcome, Outcome::Unknown);
+    EXPECT_EQ(desktop.callsTo(kEditor), calls);
+    // One line of text: boxes on one height are right.
+    AccessibleWordSearch fresh{desktop, kSelf};
+    view->content = u"market river pencil";
+    EXPECT_EQ(fresh.wordAt(cell(0, 9), kEditor, kFarAway).word, u"river");
+}
+
+TEST_F(AccessibleWordSearchTest, BlankSpaceInAnAnsweringToolkitMutesNothing) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(wordAt(Point{500, 300}).outcome, Outcome::Unknown);
+    EXPECT_FALSE(search.muted(kEditor));
+}
+
 TEST_F(AccessibleWordSearchTest, MutingEndsAfterItsTime) {
     AccessibleWordSearch shortMemory{desktop, kSelf, std::chrono::milliseconds(0)};
     view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;

@@ -141,6 +141,7 @@ public:
     std::optional<std::u16string> content;
     int cellWidth = 10, lineHeight = 20;
     bool lineBreaksAtOrigin = false;
+    bool boxesOnFirstLine = false;  // Qt 5's plain-text editor: every line's boxes at the first line's height
     std::vector<TextRange> selected;
 
     bool sameAs(const AccessibleNode& other) const override { return &other == this; }
@@ -182,7 +183,8 @@ public:
         if ((*content)[offset] == u'\n')
             return lineBreaksAtOrigin ? Rect{} : Rect{area_->x + column * cellWidth, area_->y + line * lineHeight, 0,
                                                       lineHeight};
-        return Rect{area_->x + column * cellWidth, area_->y + line * lineHeight, cellWidth, lineHeight};
+        int shownLine = boxesOnFirstLine ? 0 : line;
+        return Rect{area_->x + column * cellWidth, area_->y + shownLine * lineHeight, cellWidth, lineHeight};
     }
     std::optional<std::u16string> text(int start, int end) override {
         touch();

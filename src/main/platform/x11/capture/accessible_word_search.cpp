@@ -17,6 +17,9 @@ constexpr int kMaxNodesSearched = 300;
 constexpr int kMaxSearchDepth = 12;
 // Characters fetched either side of the offset to find the word's ends.
 constexpr int kContext = 64;
+// Characters looked at for a line break when the boxes of the first and the
+// last character share a height.
+constexpr int kLineBreakLookahead = 4096;
 // Binary search steps over character boxes (enough for 2^24 characters).
 constexpr int kMaxBoxSteps = 24;
 
@@ -134,19 +137,34 @@ NodePtr AccessibleWordSearch::textObjectAt(NodePtr window, Point point, Search& 
     return nullptr;
 }
 
+// Whether the character boxes go down with the lines: Qt 5's plain-text
+// editor gives every line's boxes the first line's height, and a search over
+// them would find a character of another line.
+bool boxesFollowLines(AccessibleNode& text, int count) {
+    if (count < 2) return true;
+    auto first = text.characterBox(0), last = text.characterBox(count - 1);
+    if (last && last->empty() && count > 2) last = text.characterBox(count - 2);
+    if (!first || !last || last->y != first->y) return true;
+    auto head = text.text(0, std::min(count, kLineBreakLookahead));
+    return !head || head->find_first_of(u"\n\u2029") == std::u16string::npos;
+}
+
 // The character under the point: the toolkit's answer when its box holds
 // the point, else a neighbour's box that does (some toolkits answer the
 // character whose box ends at the point), else one that touches the point
 // within a pixel. With no answer (-1) the boxes themselves are searched:
 // characters run in reading order, so a binary search finds the one there.
-int AccessibleWordSearch::offsetAt(AccessibleNode& text, Point point, Search& search) {
+int AccessibleWordSearch::offsetAt(AccessibleNode& text, Point point, Search& search, bool& toolkitOffset) {
     int offset = text.offsetAtPoint(point);
     if (search.late()) return -1;
+    toolkitOffset = offset >= 0;
     std::vector<int> candidates;
     if (offset >= 0) {
         candidates = {offset, offset + 1, offset - 1};
     } else {
-        int low = 0, high = text.characterCount() - 1;
+        int count = text.characterCount();
+        if (!boxesFollowLines(text, count)) return -1;
+        int low = 0, high = count - 1;
         for (int step = 0; step < kMaxBoxSteps && low <= high && !search.late(); ++step) {
             int middle = low + (high - low) / 2;
             int probe = middle;
@@ -182,12 +200,17 @@ std::optional<AccessibleWordSearch::Hit> AccessibleWordSearch::textAt(Point poin
         if (muted(owner)) continue;
         desktop_.clearSilence();
         std::optional<Hit> hit;
+        bool boxesFailed = false;
         if (NodePtr text = textObjectAt(window, point, search)) {
-            int offset = offsetAt(*text, point, search);
+            bool toolkitOffset = true;
+            int offset = offsetAt(*text, point, search, toolkitOffset);
             if (offset >= 0 && !search.late()) hit = Hit{text, offset, owner};
+            boxesFailed = !hit && !toolkitOffset;
         }
-        if (desktop_.silent()) {
-            // This application does not answer: leave it to the screen picture.
+        if (desktop_.silent() || boxesFailed) {
+            // This application does not answer, or gives no offsets and
+            // boxes that lead nowhere (Qt 5 puts every line's boxes on the
+            // first line): leave it to the screen picture.
             noAnswerFrom(owner);
             desktop_.clearSilence();
             return std::nullopt;

@@ -17,9 +17,10 @@ class AccessibleWordSearch : public AccessibleText {
 public:
     // selfProcessId: our own process, never asked (it is busy in this very
     // call, so it could only time out). An application that leaves a call
-    // unanswered ends that search; when it does so in two searches in a row
-    // it is not asked again for muteFor (one slow answer on a loaded
-    // machine is not yet a dead application).
+    // unanswered, or answers no offset and character boxes that lead
+    // nowhere, ends that search; when it does so in two searches in a row it
+    // is not asked again for muteFor (one slow answer on a loaded machine is
+    // not yet a dead application).
     AccessibleWordSearch(AccessibleDesktop& desktop, int selfProcessId,
                          std::chrono::milliseconds muteFor = std::chrono::seconds(60));
 
@@ -41,7 +42,8 @@ private:
     std::optional<Hit> textAt(Point point, int processId, Search& search);
     std::vector<std::pair<NodePtr, int>> windowsAt(Point point, int processId, Search& search);
     NodePtr textObjectAt(NodePtr window, Point point, Search& search);
-    int offsetAt(AccessibleNode& text, Point point, Search& search);
+    // toolkitOffset: whether the toolkit itself answered an offset.
+    int offsetAt(AccessibleNode& text, Point point, Search& search, bool& toolkitOffset);
     void noAnswerFrom(int processId);
     void answeredBy(int processId);
 
