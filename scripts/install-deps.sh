@@ -17,6 +17,9 @@ packages=(
   # tests on a real X server: a private desktop and applications to capture from
   xvfb openbox tint2 xdotool x11-utils dbus-x11 at-spi2-core xterm
   python3-gi gir1.2-gtk-3.0 imagemagick
+  # the capture matrix (tests/e2e/test_capture_matrix.py): real applications
+  # and the tesseract command that finds where they drew each word
+  mousepad gnome-text-editor featherpad chromium mupdf rxvt-unicode tesseract-ocr
   # icons and the Debian package
   librsvg2-bin desktop-file-utils dpkg-dev psmisc
   # package checks: lintian, AppStream validation, manual pages

@@ -95,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, OcrFallbackTest,
                          ::testing::Values(FallbackCase{"no text object there", Outcome::Unknown, u""},
                                            FallbackCase{"a word of punctuation only", Outcome::Word, u"--"}));
 
+struct CaseCase {
+    const char* what;
+    std::u16string first;
+    std::optional<std::u16string> second;
+    std::u16string expected;
+    int secondReadings;
+};
+
+class OcrLetterCaseTest : public CaptureChainTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(OcrLetterCaseTest, ASecondReadingSettlesACapital) {
+    const CaseCase& c = GetParam();
+    recognizer.words = {{c.first, {160, 200, 60, 15}, 0}};
+    if (c.second) recognizer.secondWords = std::vector<OcrWord>{{*c.second, {160, 200, 60, 15}, 0}};
+    auto c2 = chain();
+    EXPECT_EQ(c2.capture(request(180, 207, 180, 207)).Word, c.expected) << c.what;
+    EXPECT_EQ(recognizer.secondReadings, c.secondReadings) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OcrLetterCaseTest,
+    ::testing::Values(CaseCase{"lower case needs no second reading", u"lantern", std::nullopt, u"lantern", 0},
+                      CaseCase{"the readings disagree: lower case", u"Lantern", u"lantern", u"lantern", 1},
+                      CaseCase{"both read a capital: a capital", u"Lantern", std::nullopt, u"Lantern", 1},
+                      CaseCase{"a different word is no opinion on case", u"Lantern", u"lanterns", u"Lantern", 1},
+                      CaseCase{"all capitals are left alone", u"NASA", u"nasa", u"NASA", 0}));
+
 TEST_F(CaptureChainTest, BlankCharacterAccordingToAccessibilityIsFinal) {
     accessible.word = {Outcome::Blank, u""};
     auto c = chain();
@@ -131,7 +158,7 @@ TEST_F(CaptureChainTest, LightTextOnDarkIsInvertedForOcr) {
     auto c = chain();
     c.capture(request(180, 207, 180, 207));
     ASSERT_EQ(recognizer.calls.size(), 1u);
-    EXPECT_EQ(recognizer.calls[0].firstPixel, 255 - 20);  // the dark background turned light
+    EXPECT_EQ(recognizer.calls[0].firstPixel, 255);  // the dark background turned white
 }
 
 TEST_F(CaptureChainTest, PressPictureIsReadInsteadOfTheScreenNow) {
@@ -163,15 +190,53 @@ TEST_F(CaptureChainTest, UnknownWindowUsesTheWindowUnderThePoint) {
     EXPECT_EQ(accessible.processIds.at(0), 0);  // any application
 }
 
-TEST_F(CaptureChainTest, SelectionOfTheTriggeredWindowWhenPressAndReleaseCoincide) {
+TEST_F(CaptureChainTest, SelectionUnderThePressWhenPressAndReleaseCoincide) {
     selection.owner = kWindow;
     selection.text = u"  garden\nwizard ";
+    accessible.selection = u"  garden\nwizard ";  // accessibility: the press is on the selection
     accessible.word = {Outcome::Word, u"velvet"};
     auto c = chain();
     EXPECT_EQ(c.capture(request(180, 207, 181, 206, 7)).Word, u"garden wizard");
     EXPECT_EQ(c.lastSource(), CaptureSource::Selection);
-    EXPECT_EQ(accessible.calls, 0);
+    EXPECT_TRUE(recognizer.calls.empty());
 }
+
+TEST_F(CaptureChainTest, StaleSelectionAwayFromThePressIsIgnored) {
+    selection.owner = kWindow;
+    selection.text = u"garden wizard";
+    accessible.selection = u"";  // the press is on text, not on the selection
+    accessible.word = {Outcome::Word, u"velvet"};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 181, 206, 7)).Word, u"velvet");
+    EXPECT_EQ(c.lastSource(), CaptureSource::Accessibility);
+    EXPECT_EQ(selection.reads, 0);
+}
+
+struct UnknownPlaceCase {
+    const char* what;
+    std::u16string selected;
+    std::u16string expected;
+};
+
+class SelectionWithoutAccessibilityTest : public CaptureChainTest,
+                                          public ::testing::WithParamInterface<UnknownPlaceCase> {};
+
+// Accessibility cannot tell where the selection lies (a terminal): the word
+// OCR reads at the press decides whether the press is on it.
+TEST_P(SelectionWithoutAccessibilityTest, TheWordUnderThePressDecides) {
+    selection.owner = kWindow;
+    selection.text = GetParam().selected;
+    accessible.word = {Outcome::Unknown, u""};
+    auto c = chain();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207, 7)).Word, GetParam().expected) << GetParam().what;
+    EXPECT_EQ(recognizer.calls.size(), 1u) << GetParam().what;  // the screen is read once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionWithoutAccessibilityTest,
+    ::testing::Values(UnknownPlaceCase{"the word is part of the selection", u"amber velvet, cobalt",
+                                       u"amber velvet, cobalt"},
+                      UnknownPlaceCase{"the selection is elsewhere", u"garden wizard", u"velvet"}));
 
 struct SelectionCase {
     const char* what;

@@ -185,11 +185,16 @@ TEST_F(GtkWindowCapture, SelectionAfterDoubleClick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(primaryOwned(display.get()));
 
-    // Trigger somewhere else in that window with press and release together.
+    // Trigger on the selection with press and release together: the selection.
     CaptureSource source = CaptureSource::Nothing;
-    EXPECT_EQ(timedCapture(at(shown->window, garden.x, garden.y, garden.x, garden.y, 7), "selection", &source),
+    EXPECT_EQ(timedCapture(at(shown->window, walnut.x, walnut.y, walnut.x, walnut.y, 7), "selection", &source),
               "walnut");
     EXPECT_EQ(source, CaptureSource::Selection);
+    // Somewhere else in that window the selection is stale: the word there.
+    EXPECT_EQ(timedCapture(at(shown->window, garden.x, garden.y, garden.x, garden.y, 7), "selection elsewhere",
+                           &source),
+              "garden");
+    EXPECT_EQ(source, CaptureSource::Accessibility);
     // Without gesture selection, or on another window: the word at the point.
     EXPECT_EQ(timedCapture(at(shown->window, garden.x, garden.y, garden.x, garden.y, 3), "accessibility word"),
               "garden");

@@ -13,6 +13,30 @@ namespace {
 // A press picture older than this belongs to some other trigger.
 constexpr std::chrono::seconds kPressStripLifetime{5};
 
+// Latin capitals (ASCII and Latin-1) in lower case; others unchanged.
+char16_t lowerCase(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+// "Lantern": a capital followed by lower-case letters only.
+bool capitalisedOnly(std::u16string_view word) {
+    if (word.size() < 2 || lowerCase(word[0]) == word[0]) return false;
+    return std::none_of(word.begin() + 1, word.end(), [](char16_t c) { return lowerCase(c) != c; });
+}
+
+// Whether word is one of the blank-separated words of text.
+bool containsWord(std::u16string_view text, std::u16string_view word) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(u' ', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        if (stripWordEdges(text.substr(start, end - start)) == word) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 CaptureChain::CaptureChain(ScreenReader& screen, AccessibleText* accessible, TextRecognizer* recognizer,
@@ -48,14 +72,12 @@ CaptureResult CaptureChain::capture(const CaptureRequest& request) {
             text = sweptText(request.Window, from, to, processId, start);
             break;
         case CaptureKind::Selection:
-            if (selection_ && request.Window && selection_->ownedBy(request.Window)) {
-                if (auto selected = selection_->read(start + budget_.selectionWait)) {
-                    text = tidySweptText(*selected);
-                    if (!text.empty()) lastSource_ = CaptureSource::Selection;
-                }
-            }
-            if (text.empty()) text = wordAtPoint(request.Window, from, processId, start);
+        {
+            std::optional<std::u16string> wordThere;
+            text = selectionAtPoint(request.Window, from, processId, start, wordThere);
+            if (text.empty()) text = wordThere ? *wordThere : wordAtPoint(request.Window, from, processId, start);
             break;
+        }
         case CaptureKind::WordAtPoint:
             text = wordAtPoint(request.Window, from, processId, start);
             break;
@@ -78,6 +100,29 @@ std::u16string CaptureChain::wordAtPoint(WindowId window, Point point, int proce
         // Accessibility cannot tell: the picture on the screen has the last word.
     }
     return ocrWordAt(window, point, start + budget_.total);
+}
+
+std::u16string CaptureChain::selectionAtPoint(WindowId window, Point point, int processId, Deadline start,
+                                              std::optional<std::u16string>& wordThere) {
+    if (!selection_ || !window || !selection_->ownedBy(window)) return {};
+    // A selection counts only where the press lies on it: a stale one far
+    // from the click must not hide the word under the pointer.
+    std::optional<std::u16string> underPoint =
+        accessible_ ? accessible_->selectionAt(point, processId, start + budget_.accessibilityUntil) : std::nullopt;
+    if (underPoint) {
+        std::u16string text = tidySweptText(*underPoint);
+        if (!text.empty()) lastSource_ = CaptureSource::Selection;
+        return text;
+    }
+    // Accessibility cannot tell where the selection lies: take it when the
+    // word under the pointer is one of its words.
+    auto selected = selection_->read(start + budget_.selectionWait);
+    if (!selected) return {};
+    std::u16string text = tidySweptText(*selected);
+    wordThere = wordAtPoint(window, point, processId, start);
+    if (text.empty() || wordThere->empty() || !containsWord(text, *wordThere)) return {};
+    lastSource_ = CaptureSource::Selection;
+    return text;
 }
 
 std::u16string CaptureChain::sweptText(WindowId window, Point from, Point to, int processId, Deadline start) {
@@ -108,13 +153,23 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
         if (area.empty()) return {};
         strip = screen_.grab(area);
     }
-    auto band = lineBandAt(strip, point.y);
-    if (!band) return {};
-    std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, *band)), true, deadline);
+    auto line = textLineAt(strip, point);
+    if (!line) return {};
+    std::vector<OcrWord> words = recognizer_->recognize(line->image, true, deadline);
     // A point in the gap between two letters of a word still belongs to it;
     // one further away than a quarter of the line height is on blank space.
-    int maxGap = std::max(3, band->height / 4);
+    int maxGap = std::max(3, line->band.height / 4);
     std::u16string word = capture::wordAtPoint(words, point, maxGap);
+    // OCR mistakes lower-case letters for capitals on screen fonts ("l" as
+    // "L" in DejaVu Sans Mono, a caret against an "m" as "M"), depending on
+    // the size it reads at: a capitalised word gets a second reading at
+    // another size, and lower case wins when the two disagree on it.
+    if (capitalisedOnly(word) && ocrHasTime(deadline)) {
+        std::u16string again =
+            capture::wordAtPoint(recognizer_->secondReading(line->image, deadline), point, maxGap);
+        if (again.size() == word.size() && again.substr(1) == word.substr(1) && again[0] == lowerCase(word[0]))
+            word = again;
+    }
     if (!word.empty()) lastSource_ = CaptureSource::Ocr;
     return word;
 }
@@ -125,11 +180,11 @@ std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Dea
     Rect area = sweptStripBetween(from, to, boundsFor(window, from));
     if (area.empty()) return {};
     GrayImage strip = screen_.grab(area);
-    auto firstBand = lineBandAt(strip, from.y);
-    auto lastBand = lineBandAt(strip, to.y);
-    if (!firstBand || !lastBand) return {};
-    bool singleLine = *firstBand == *lastBand;
-    Rect lines{area.x, firstBand->y, area.width, lastBand->bottom() - firstBand->y};
+    auto firstLine = textLineAt(strip, from);
+    auto lastLine = textLineAt(strip, to);
+    if (!firstLine || !lastLine) return {};
+    bool singleLine = firstLine->band.y == lastLine->band.y;
+    Rect lines{area.x, firstLine->band.y, area.width, lastLine->band.bottom() - firstLine->band.y};
     std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, lines)), singleLine, deadline);
     std::u16string text = wordsBetween(words, from, to);
     if (!text.empty()) lastSource_ = CaptureSource::Ocr;

@@ -1,5 +1,5 @@
-// The order in which a capture tries its sources: the selection or swept
-// text when asked for, accessibility, then OCR of the screen, all within one
+// The order in which a capture tries its sources: the selection under the
+// press or the swept text when asked for, accessibility, then OCR of the screen, all within one
 // time budget.
 #pragma once
 
@@ -38,6 +38,8 @@ private:
 
     Rect boundsFor(WindowId window, Point point);
     std::u16string wordAtPoint(WindowId window, Point point, int processId, Deadline start);
+    std::u16string selectionAtPoint(WindowId window, Point point, int processId, Deadline start,
+                                    std::optional<std::u16string>& wordThere);
     std::u16string sweptText(WindowId window, Point from, Point to, int processId, Deadline start);
     std::u16string ocrWordAt(WindowId window, Point point, Deadline deadline);
     std::u16string ocrSwept(WindowId window, Point from, Point to, Deadline deadline);

@@ -1,5 +1,6 @@
 // Cuts the one line of text at a point out of a strip of screen, so that OCR
-// in single-line mode sees neither half of the line above nor of the line below.
+// in single-line mode sees neither half of the line above nor of the line
+// below, nor the window's furniture (borders, scrollbars, rules, grids).
 #pragma once
 
 #include <optional>
@@ -11,10 +12,25 @@ namespace qv::capture {
 // The most common grey value of the image: the background it shows text on.
 int backgroundLevel(const GrayImage& image);
 
-// The rows (screen coordinates, full strip width) of the text line through
-// screen row y: the run of rows holding ink around y, bounded by rows of pure
-// background, padded by a few rows. When y itself is blank, the nearest inked
-// row within maxReach rows is taken. nullopt when no ink is near y.
+// The line of text through a point of a strip, ready for OCR.
+struct TextLine {
+    Rect band;       // screen rows of the line (padded a little), across the text run at the point
+    int textHeight;  // rows of ink in the line, padding left out
+    GrayImage image; // band's pixels as black ink on white, furniture painted out
+};
+
+// The line of text at point. Ink is what differs clearly from the background
+// around the point; long vertical runs (window and page edges, scrollbars,
+// table rules, dotted grid lines) and long horizontal runs (rules,
+// underlines of whole rows) are furniture, not text. Only the columns near
+// the point and between the nearest walls decide which rows are the line;
+// left and right it ends at a wide blank gap or a wall. When point's own row
+// is blank, the nearest inked row within maxReach rows is taken. nullopt
+// when no ink is near the point.
+std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxReach = 4);
+
+// The band (full strip width) of the text line through screen row y, found
+// from every column of the strip with the furniture left out.
 std::optional<Rect> lineBandAt(const GrayImage& image, int y, int maxReach = 4);
 
 // A copy with dark text on a light background, as OCR expects it (light text

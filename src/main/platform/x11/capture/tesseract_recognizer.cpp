@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/text.h"
@@ -27,6 +28,45 @@ void keepOpenMpToThisThread() {
     if (set) set(0);
 }
 
+constexpr int kMargin = 10;
+
+// Lines of text less tall than this (padding included) are enlarged.
+constexpr int kSmallLineHeight = 28;
+
+// Bilinear enlargement by tenths/10; the origin stays (boxes are scaled back).
+GrayImage scaled(const GrayImage& image, int tenths) {
+    GrayImage out;
+    out.origin = image.origin;
+    out.width = image.width * tenths / 10;
+    out.height = image.height * tenths / 10;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        int sy = y * 10 * 256 / tenths;
+        int y0 = std::min(sy >> 8, image.height - 1), y1 = std::min(y0 + 1, image.height - 1), fy = sy & 255;
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x * 10 * 256 / tenths;
+            int x0 = std::min(sx >> 8, image.width - 1), x1 = std::min(x0 + 1, image.width - 1), fx = sx & 255;
+            int top = image.at(x0, y0) * (256 - fx) + image.at(x1, y0) * fx;
+            int bottom = image.at(x0, y1) * (256 - fx) + image.at(x1, y1) * fx;
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy) >> 16);
+        }
+    }
+    return out;
+}
+
+GrayImage withMargin(const GrayImage& image, int margin) {
+    GrayImage out;
+    out.origin = {image.origin.x - margin, image.origin.y - margin};
+    out.width = image.width + 2 * margin;
+    out.height = image.height + 2 * margin;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.pixels[static_cast<std::size_t>(y) * image.width], image.width,
+                    &out.pixels[static_cast<std::size_t>(y + margin) * out.width + margin]);
+    return out;
+}
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {
@@ -34,6 +74,8 @@ TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::Te
     ready_ = api_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
     if (!ready_) return;
     api_->SetVariable("debug_file", "/dev/null");  // no "Estimating resolution" chatter on stderr
+    // The line is always dark on white here: no second pass on an inverted copy.
+    api_->SetVariable("tessedit_do_invert", "0");
     GrayImage blank{{0, 0}, 64, 24, std::vector<std::uint8_t>(64 * 24, 255)};
     recognize(blank, true, Clock::now() + std::chrono::seconds(5));
 }
@@ -43,13 +85,29 @@ TesseractRecognizer::~TesseractRecognizer() {
 }
 
 std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, Deadline deadline) {
+    // Small screen text reads better a little larger (measured: "lantern" in
+    // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
+    // 1.5 times); larger text reads best at its own size.
+    bool small = singleLine && image.height < kSmallLineHeight;
+    return read(image, singleLine, small ? 15 : 10, deadline);
+}
+
+std::vector<OcrWord> TesseractRecognizer::secondReading(const GrayImage& image, Deadline deadline) {
+    bool small = image.height < kSmallLineHeight;
+    return read(image, true, small ? 10 : 15, deadline);
+}
+
+std::vector<OcrWord> TesseractRecognizer::read(const GrayImage& image, bool singleLine, int scaleTenths,
+                                               Deadline deadline) {
     std::vector<OcrWord> words;
     if (!ready_ || image.empty()) return words;
     keepOpenMpToThisThread();
     // Screen text at its own size reads best (measured on terminal text:
     // scaling it up by 2 to 4 times turned "lantern" into "Lantern").
     api_->SetPageSegMode(singleLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK);
-    api_->SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
+    // A white margin around the text: glyphs at the picture's edge read worse.
+    const GrayImage framed = withMargin(scaleTenths != 10 ? scaled(image, scaleTenths) : image, kMargin);
+    api_->SetImage(framed.pixels.data(), framed.width, framed.height, 1, framed.width);
     api_->SetSourceResolution(96);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return words;
@@ -68,6 +126,9 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
             int l = 0, t = 0, r = 0, b = 0;
             if (!text || !it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b)) continue;
+            // Back to screen pixels.
+            auto screen = [&](int v) { return v * 10 / scaleTenths; };
+            l = screen(l - kMargin), t = screen(t - kMargin), r = screen(r - kMargin), b = screen(b - kMargin);
             Rect box{image.origin.x + l, image.origin.y + t, r - l, b - t};
             words.push_back(OcrWord{fromUtf8(text.get()), box, std::max(line, 0)});
         } while (it->Next(tesseract::RIL_WORD));

@@ -20,8 +20,11 @@ public:
 
     bool ready() const { return ready_; }
     std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) override;
+    std::vector<OcrWord> secondReading(const GrayImage& image, Deadline deadline) override;
 
 private:
+    std::vector<OcrWord> read(const GrayImage& image, bool singleLine, int scaleTenths, Deadline deadline);
+
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     bool ready_ = false;
 };

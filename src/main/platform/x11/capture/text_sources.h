@@ -37,6 +37,9 @@ public:
     // The text from the word at `from` to the word at `to`, when both points
     // are on the same text object; nullopt otherwise.
     virtual std::optional<std::u16string> textBetween(Point from, Point to, int processId, Deadline deadline) = 0;
+    // The selected text under the point: "" when the point is on text that
+    // is not selected there, nullopt when accessibility cannot tell.
+    virtual std::optional<std::u16string> selectionAt(Point point, int processId, Deadline deadline) = 0;
 };
 
 class TextRecognizer {
@@ -45,6 +48,9 @@ public:
     // Words with their boxes in screen pixels. singleLine: the image holds one
     // line of text; otherwise a block of lines. Gives up at deadline.
     virtual std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) = 0;
+    // One line read again at another size than recognize() chose: a second
+    // opinion where the first reading may have mistaken a letter's case.
+    virtual std::vector<OcrWord> secondReading(const GrayImage& image, Deadline deadline) = 0;
 };
 
 class ScreenReader {

@@ -75,4 +75,52 @@ std::u16string wordOfRunAtOffset(std::u16string_view run, int runStart, int offs
     return stripWordEdges(run);
 }
 
+bool isWordJoiner(char16_t c) {
+    return c == u'-' || c == 0x2010 || c == 0x2011 || c == u'\'' || c == 0x2019 || c == 0x02BC;
+}
+
+namespace {
+
+// The characters (code points) of a text: where each starts in its UTF-16 units.
+struct Characters {
+    std::u16string_view text;
+    std::vector<std::size_t> starts;
+
+    explicit Characters(std::u16string_view t) : text(t) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (i == 0 || !isLowSurrogate(text[i])) starts.push_back(i);
+    }
+    int count() const { return static_cast<int>(starts.size()); }
+    char16_t first(int index) const { return text[starts[index]]; }
+    std::u16string_view units(int first, int last) const {
+        std::size_t end = last + 1 < count() ? starts[last + 1] : text.size();
+        return text.substr(starts[first], end - starts[first]);
+    }
+    bool isLetter(int index) const { return !isBlank(first(index)) && !isPunctuation(first(index)); }
+    bool belongsToWord(int index) const {
+        if (isLetter(index)) return true;
+        return isWordJoiner(first(index)) && index > 0 && index + 1 < count() && isLetter(index - 1) &&
+               isLetter(index + 1);
+    }
+};
+
+}  // namespace
+
+std::optional<WordSpan> wordSpanAround(std::u16string_view text, int textStart, int offset) {
+    Characters characters(text);
+    int at = offset - textStart;
+    if (at < 0 || at >= characters.count() || !characters.belongsToWord(at)) return std::nullopt;
+    int first = at, last = at;
+    while (first > 0 && characters.belongsToWord(first - 1)) --first;
+    while (last + 1 < characters.count() && characters.belongsToWord(last + 1)) ++last;
+    return WordSpan{textStart + first, textStart + last + 1};
+}
+
+std::u16string wordAroundOffset(std::u16string_view text, int textStart, int offset) {
+    auto span = wordSpanAround(text, textStart, offset);
+    if (!span) return {};
+    Characters characters(text);
+    return std::u16string(characters.units(span->start - textStart, span->end - 1 - textStart));
+}
+
 }  // namespace qv::capture

@@ -39,4 +39,16 @@ std::optional<WordSpan> wordCoreOfRun(std::u16string_view run, int runStart);
 // point is on a blank or a punctuation mark between words).
 std::u16string wordOfRunAtOffset(std::u16string_view run, int runStart, int offset);
 
+// Hyphens and apostrophes between two letters join them into one word
+// ("well-known", "don't"), however a toolkit splits words.
+bool isWordJoiner(char16_t c);
+
+// The word around character offset in text that starts at character
+// textStart, with hyphens and apostrophes between letters kept inside it;
+// "" when the character there is a blank or punctuation outside a word, or
+// lies outside the text.
+std::u16string wordAroundOffset(std::u16string_view text, int textStart, int offset);
+// The same word's place in characters; nullopt when there is no word there.
+std::optional<WordSpan> wordSpanAround(std::u16string_view text, int textStart, int offset);
+
 }  // namespace qv::capture

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "common/error.h"
 #include "common/text.h"
 #include "main/platform/x11/capture/atspi_accessible_text.h"
@@ -32,7 +35,16 @@ X11CaptureEngine::~X11CaptureEngine() {
 
 void X11CaptureEngine::notePress(WindowId window, int x, int y) { chain_->notePress(window, {x, y}); }
 
-CaptureResult X11CaptureEngine::Capture(const CaptureRequest& request) { return chain_->capture(request); }
+CaptureResult X11CaptureEngine::Capture(const CaptureRequest& request) {
+    CaptureResult result = chain_->capture(request);
+    // QUORVANE_TIMING=1 also says which source each capture took.
+    static const bool timing = std::getenv("QUORVANE_TIMING") != nullptr;
+    if (timing) {
+        static constexpr const char* kNames[] = {"nothing", "selection", "accessibility", "ocr"};
+        std::fprintf(stderr, "quorvane: capture source %s\n", kNames[static_cast<int>(chain_->lastSource())]);
+    }
+    return result;
+}
 
 bool X11CaptureEngine::hasAccessibility() const { return accessible_->ready(); }
 
