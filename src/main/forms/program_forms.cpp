@@ -52,8 +52,14 @@ void ProgramForms::showOptions() {
         services.applyLanguageToTray = [this](const LanguagePack& pack) {
             if (tray_) tray_->applyLanguagePack(pack);
         };
-        options_ = new FrmSettings(main_, std::move(services));
-        QObject::connect(options_.data(), &FrmSettings::unloaded, options_.data(), &QObject::deleteLater);
+        auto* dialog = new FrmSettings(main_, std::move(services));
+        options_ = dialog;
+        // Forgotten at once, not only when the deferred delete runs: an
+        // opening right after OK or Cancel loads afresh.
+        QObject::connect(dialog, &FrmSettings::unloaded, dialog, [this, dialog] {
+            if (options_ == dialog) options_ = nullptr;
+            dialog->deleteLater();
+        });
         options_->Load();
     }
     bringToFront(options_);
@@ -64,8 +70,12 @@ void ProgramForms::showGlossaries() {
         GlossaryManagerServices services;
         services.messages = services_.messages;
         services.openUrl = services_.openUrl;
-        glossary_ = new FrmGlossary(main_, std::move(services));
-        QObject::connect(glossary_.data(), &FrmGlossary::unloaded, glossary_.data(), &QObject::deleteLater);
+        auto* dialog = new FrmGlossary(main_, std::move(services));
+        glossary_ = dialog;
+        QObject::connect(dialog, &FrmGlossary::unloaded, dialog, [this, dialog] {
+            if (glossary_ == dialog) glossary_ = nullptr;
+            dialog->deleteLater();
+        });
         glossary_->Load();
     }
     bringToFront(glossary_);

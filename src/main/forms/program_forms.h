@@ -1,7 +1,8 @@
 // The forms around the pop-up window: the tray form, the Options dialog and
 // the glossary manager. Creates the tray form for frmMain's start-up and
-// opens the two dialogs without making them modal: a dialog hidden by Cancel
-// is shown again as it was; one that was unloaded is loaded afresh.
+// opens the two dialogs without making them modal and in front of every
+// other window: an open dialog is brought to the front; one that was closed
+// (OK, Cancel or its close button) is loaded afresh.
 #pragma once
 
 #include <QPointer>
