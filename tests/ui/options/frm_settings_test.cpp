@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <map>
 #include <filesystem>
 
 #include "forms_fixture.h"
@@ -34,7 +36,11 @@ protected:
     void unloadDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-TEST_F(OptionsTest, EveryControlHasItsFramePlaceAndSize) {
+// Laid out from the design: each control in its frame at its designed place
+// and size, except that captions may grow their control (moving the rest of
+// the row right) and a frame's controls may move down, together, below its
+// title. Lists, boxes and the slider keep their designed size.
+TEST_F(OptionsTest, EveryControlHasItsFrameAndItsDesignedPlaceAndSize) {
     FrmSettings& d = open();
     ASSERT_DOUBLE_EQ(d.twipsPerPixel(), 15.0);  // the offscreen screen has 96 dpi
     EXPECT_EQ(d.size(), QSize(396, 415));
@@ -59,14 +65,39 @@ TEST_F(OptionsTest, EveryControlHasItsFramePlaceAndSize) {
         {"sldSpeed", "fmVoice", 1740, 720, 1455, 375},        {"cmdOk", "frmSettings", 2160, 5700, 1095, 375},
         {"cmdCancel", "frmSettings", 3360, 5700, 1095, 375},  {"cmdApply", "frmSettings", 4560, 5700, 1095, 375},
     };
+    std::map<std::string, int> frameShift;  // how far a frame's controls moved down
     for (const Expected& e : controls) {
         SCOPED_TRACE(e.name);
         QWidget* w = control(e.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName().toStdString(), e.frame);
-        EXPECT_EQ(w->geometry(), QRect(qRound(e.left / 15.0), qRound(e.top / 15.0), qRound(e.width / 15.0),
-                                       qRound(e.height / 15.0)));
+        const QRect designed(qRound(e.left / 15.0), qRound(e.top / 15.0), qRound(e.width / 15.0),
+                             qRound(e.height / 15.0));
+        const bool frame = std::string(e.name).rfind("fm", 0) == 0;
+        const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        if (frame) {
+            EXPECT_EQ(w->geometry(), designed);
+            continue;
+        }
+        if (std::string(e.frame) != "frmSettings") {
+            // The same shift for every control of the frame, a few pixels at most.
+            const int shift = w->geometry().center().y() - designed.center().y();
+            if (!frameShift.count(e.frame)) frameShift[e.frame] = shift;
+            EXPECT_NEAR(shift, frameShift[e.frame], 1);
+            EXPECT_GE(shift, 0);
+            EXPECT_LE(shift, 8);
+        }
+        EXPECT_GE(w->x(), designed.x() - (caption ? 24 : 0));  // the buttons grow to the left
+        EXPECT_GE(w->width(), designed.width());
+        if (qobject_cast<QComboBox*>(w)) {
+            EXPECT_EQ(w->height(), designed.height());
+        } else if (!caption) {
+            EXPECT_EQ(w->size(), designed.size());
+        }
     }
+    // In English the lists and the X box need no more room than designed.
+    EXPECT_EQ(control("cboKey")->geometry().size(), QSize(65, 21));
+    EXPECT_EQ(control("txtX")->geometry().size(), QSize(37, 19));
     // The English pack's captions.
     EXPECT_EQ(d.windowTitle().toStdString(), "Options");
     EXPECT_EQ(control<QGroupBox>("fmCapture")->title().toStdString(), "Capture");
@@ -88,9 +119,12 @@ TEST_F(OptionsTest, LoadShowsTheStoredValuesAndTheProgramsRateAndVoice) {
     EXPECT_FALSE(box("chkTitleBarMode")->isChecked());
     EXPECT_TRUE(box("chkAutoLocation")->isChecked());
     EXPECT_TRUE(box("chkMouseGesture")->isChecked());
-    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "German");
+    // Shown in the interface language (German here), kept as the stored words.
+    EXPECT_EQ(list("cboLanguage")->currentData().toString().toStdString(), "German");
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Deutsch");
     EXPECT_EQ(list("cboKey")->currentText().toStdString(), "Shift");
-    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Left");
+    EXPECT_EQ(list("cboMouse")->currentData().toString().toStdString(), "Left");
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Links");
     EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "12abc");
     EXPECT_EQ(control<QLineEdit>("txtY")->text().toStdString(), "-7");
     EXPECT_FALSE(control<QLineEdit>("txtX")->isEnabled());
@@ -100,8 +134,9 @@ TEST_F(OptionsTest, LoadShowsTheStoredValuesAndTheProgramsRateAndVoice) {
     QStringList keys;
     for (int i = 0; i < list("cboKey")->count(); ++i) keys << list("cboKey")->itemText(i);
     EXPECT_EQ(keys, QStringList({"Ctrl", "Shift", "Alt"}));
-    EXPECT_EQ(list("cboMouse")->itemText(0).toStdString(), "Left");
-    EXPECT_EQ(list("cboMouse")->itemText(1).toStdString(), "Right");
+    EXPECT_EQ(list("cboMouse")->itemText(0).toStdString(), "Links");
+    EXPECT_EQ(list("cboMouse")->itemText(1).toStdString(), "Rechts");
+    EXPECT_EQ(list("cboLanguage")->itemText(list("cboLanguage")->findData("Turkish")).toStdString(), "Türkisch");
 }
 
 TEST_F(OptionsTest, StoredValuesThatAreMissingOrWrongLeaveTheDesignState) {
@@ -159,18 +194,35 @@ TEST_F(OptionsTest, TheLocationBoxTogglesTheLocationControls) {
     EXPECT_EQ(control<QLabel>("lblY")->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
 }
 
-TEST_F(OptionsTest, CancelHidesAndKeepsTheEditsForTheNextOpening) {
+TEST_F(OptionsTest, CancelUnloadsSoTheNextOpeningShowsWhatIsStored) {
     FrmSettings& d = open();
     control<QLineEdit>("txtX")->setText("123");
+    box("chkMouseGesture")->setChecked(true);
+    list("cboMouse")->setCurrentIndex(0);
     click("cmdCancel");
-    unloadDeferred();
     EXPECT_FALSE(d.isVisible());
-    ASSERT_EQ(forms->options(), &d);
+    EXPECT_EQ(forms->options(), nullptr);  // forgotten at once, deleted later
+    unloadDeferred();
     EXPECT_EQ(stored(u"General", u"WindowLocationX"), "300");
-    forms->showOptions();
-    EXPECT_EQ(forms->options(), &d);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "123");
+    FrmSettings& again = open();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "300");
+    EXPECT_FALSE(box("chkMouseGesture")->isChecked());
+    EXPECT_EQ(list("cboMouse")->currentData().toString().toStdString(), "Right");
+    // A later Apply saves what was stored, not the cancelled edits.
+    click("cmdApply");
+    EXPECT_EQ(stored(u"General", u"WindowLocationX"), "300");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookMouse"), "Right");
+    EXPECT_EQ(stored(u"CaptureSettings", u"MouseSelection"), "0");
+}
+
+TEST_F(OptionsTest, EscapeCancelsLikeTheCancelButton) {
+    FrmSettings& d = open();
+    control<QLineEdit>("txtY")->setText("77");
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(forms->options(), nullptr);
+    EXPECT_EQ(open().findChild<QLineEdit*>("txtY")->text().toStdString(), "300");
 }
 
 TEST_F(OptionsTest, ApplySavesEveryValueReadsThemAndRestartsTheMonitor) {
@@ -265,7 +317,7 @@ TEST(LanguageListEntry, FollowsTheCaseRule) {
     for (const auto& [file, entry] : cases) EXPECT_EQ(languageListEntry(file).toStdString(), entry) << file;
 }
 
-TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelKeepsIt) {
+TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelTakesItBack) {
     open();
     ASSERT_EQ(frm->settings().language, u"English");
     const int german = list("cboLanguage")->findText("German");
@@ -273,14 +325,27 @@ TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelKeepsIt) {
     list("cboLanguage")->setCurrentIndex(german);
     EXPECT_EQ(frm->settings().language, u"German");
     click("cmdCancel");
-    EXPECT_EQ(frm->settings().language, u"German");
+    EXPECT_EQ(frm->settings().language, u"English");
     EXPECT_EQ(stored(u"General", u"Language"), "English");
+}
+
+TEST_F(OptionsTest, CancelAfterApplyKeepsTheAppliedLanguage) {
+    open();
+    list("cboLanguage")->setCurrentIndex(list("cboLanguage")->findData("French"));
+    click("cmdApply");
+    click("cmdCancel");
+    EXPECT_EQ(frm->settings().language, u"French");
+    EXPECT_EQ(stored(u"General", u"Language"), "French");
 }
 
 TEST_F(OptionsTest, SavingReloadsTheLanguagePackIntoTheThreeForms) {
     FrmSettings& d = open();
     list("cboLanguage")->setCurrentIndex(list("cboLanguage")->findText("German"));
     click("cmdApply");
+    // The lists follow the new language; the stored words stay.
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Deutsch");
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Rechts");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookMouse"), "Right");
     LanguagePack german;
     german.LoadLanguagePack(fromUtf8(QV_PROGRAM_FOLDER "/Languages/German.lpk"));
     auto caption = [&](const char16_t* form, const char16_t* name) {
@@ -315,8 +380,8 @@ TEST_F(OptionsTest, ASettingsReadThatFailsAfterTheSaveIsShownAndTheDialogStaysUs
     control<QLineEdit>("txtX")->setText("5");
     click("cmdCancel");
     EXPECT_FALSE(d.isVisible());
-    forms->showOptions();
-    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "5");
+    forms->showOptions();  // loaded again: the file holds no X, so the box shows its design text
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "300");
 }
 
 TEST_F(OptionsTest, TheCloseButtonUnloadsWithoutSaving) {
