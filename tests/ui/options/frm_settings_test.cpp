@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QHelpEvent>
+#include <cmath>
 #include <map>
 #include <filesystem>
 
@@ -393,6 +395,78 @@ TEST_F(OptionsTest, TheCloseButtonUnloadsWithoutSaving) {
     EXPECT_EQ(stored(u"General", u"WindowLocationY"), "300");
     FrmSettings& again = open();
     EXPECT_EQ(again.findChild<QLineEdit*>("txtY")->text().toStdString(), "300");
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class PlacementTest : public OptionsTest {};
+
+// The X and Y boxes hold screen pixels: the point the pop-up is placed beside,
+// as it is beside the pointer (centred on the point less 30, its top 40 pixels
+// below that). X=600, Y=100 with a pop-up 265 pixels wide gives 438, 110.
+TEST_F(PlacementTest, ManualNumbersArePixelsOfThePointThePopupOpensBeside) {
+    open();
+    box("chkAutoLocation")->click();
+    auto placeAt = [&](const char* x, const char* y) {
+        control<QLineEdit>("txtX")->setText(x);
+        control<QLineEdit>("txtY")->setText(y);
+        click("cmdApply");
+        frm->openPopupForTyping();
+        return popup().pos();
+    };
+    const double width = popup().widthTwips() / popup().twipsPerPixelX();
+    const QPoint first = placeAt("600", "100");
+    EXPECT_EQ(first, QPoint(static_cast<int>(std::nearbyint(570 - width / 2)), 110));
+    if (width == 265) {
+        EXPECT_EQ(first, QPoint(438, 110));
+    }
+    // One more pixel in a box is one pixel on the screen.
+    EXPECT_EQ(placeAt("700", "250"), first + QPoint(100, 150));
+}
+
+TEST_F(PlacementTest, TheUnitStandsBesideTheBoxesAndTheBoxesExplainThePoint) {
+    FrmSettings& d = open();
+    auto* unit = control<QLabel>("lblUnit");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text().toStdString(), "pixels");
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_EQ(unit->parentWidget()->objectName().toStdString(), "fmGeneral");
+    EXPECT_GT(unit->x(), control("txtY")->geometry().right());
+    EXPECT_LT(std::abs(unit->geometry().center().y() - control("txtY")->geometry().center().y()), 3);
+    for (const char* name : {"txtX", "txtY"}) {
+        EXPECT_NE(control(name)->toolTip().indexOf("Pixels"), -1) << name;
+    }
+    // Dimmed with the X and Y labels while the location is automatic.
+    EXPECT_EQ(unit->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
+    box("chkAutoLocation")->click();
+    EXPECT_EQ(unit->palette().color(QPalette::WindowText), QColor(Qt::black));
+    (void)d;
+}
+
+TEST_F(PlacementTest, TheGreyedAutoCloseBoxSaysWhy) {
+    open();
+    box("chkAutoLocation")->click();
+    QCheckBox* autoClose = box("chkCloseWindow");
+    ASSERT_FALSE(autoClose->isEnabled());
+    EXPECT_NE(autoClose->toolTip().indexOf("automatic window location"), -1) << autoClose->toolTip().toStdString();
+    // A disabled widget still gets its tooltip event.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), autoClose->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(autoClose, &help);
+    EXPECT_TRUE(help.isAccepted());  // an empty tooltip would leave the event ignored
+}
+
+TEST_F(PlacementTest, UnitAndTooltipsFollowTheLanguage) {
+    open("[General]\nLanguage=Turkish\nWindowLocation=Manuel\n[CaptureSettings]\nHookKey=Ctrl\nHookMouse=Left\n"
+         "[VoiceSettings]\nSpeed=0\nEngine=0\n");
+    EXPECT_EQ(control<QLabel>("lblUnit")->text().toStdString(), "piksel");
+    EXPECT_NE(control("txtX")->toolTip().indexOf("piksel"), -1);
+    EXPECT_NE(box("chkCloseWindow")->toolTip().indexOf("otomatik"), -1);
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Sol");
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Türkçe");
 }
 
 }  // namespace
