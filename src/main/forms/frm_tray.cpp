@@ -15,6 +15,7 @@
 #include "main/language/qt/set_language_in_form.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
+#include "main/forms/pack_text.h"
 #include "main/forms/tray_icons.h"
 #include "main/forms/tray_text.h"
 
@@ -114,7 +115,11 @@ void FrmTray::Load() {
 
 QString FrmTray::currentTrayText(bool captureOn) const {
     const SettingsState& settings = main_.settings();
-    const std::u16string trigger = triggerText(settings.hookKeyText, settings.hookMouseText, settings.language);
+    // The button's name from the pack ("lblButtonLeft"), else the built-in names.
+    const QString button =
+        packText(main_.languagePack(), u"frmTray", u"lblButton" + settings.hookMouseText,
+                 q(triggerButtonName(settings.hookMouseText, settings.language)));
+    const std::u16string trigger = triggerText(settings.hookKeyText, u(button), u"");  // named already
     const QLabel* templateLabel = captureOn ? lblNotify_ : lblNotifyOff_;
     return q(trayText(templateLabel->text().toStdU16String(), trigger));
 }

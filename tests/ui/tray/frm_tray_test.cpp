@@ -350,3 +350,29 @@ TEST_F(FormsTest, TheCaptureOffTooltipComesFromThePack) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(FormsTest, TheShippedPacksNameTheTriggerButton) {
+    struct Case {
+        std::string language, button, tooltip;
+    };
+    const Case cases[] = {
+        {"English", "Left", "Quorvane is running. Hold (Ctrl + Left) on a word to translate it."},
+        {"German", "Right",
+         "Quorvane l\xC3\xA4uft. Dr\xC3\xBC" "cken Sie (Ctrl + rechte Maustaste) \xC3\xBC" "ber einem Wort, um es zu "
+         "\xC3\xBC" "bersetzen."},
+        {"French", "Left", "Quorvane est actif. Utilisez (Ctrl + clic gauche) sur un mot pour le traduire."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        load(configWith(c.language, "Ctrl", c.button));
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(s(records.front().toolTip), c.tooltip);
+        records.clear();
+    }
+}
+
+}  // namespace
+}  // namespace qv::test

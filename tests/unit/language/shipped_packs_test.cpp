@@ -48,7 +48,7 @@ TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFourForms) {
           u"cboLanguageSpanish", u"cboLanguageTurkish"}},
         {u"frmTray",
          {u"lblNotify", u"mnuEnable", u"mnuTray", u"mnuHelp", u"mnuDonate", u"mnuglossaries", u"mnuOptions",
-          u"mnuDisable", u"mnuExit", u"lblNotifyOff"}},
+          u"mnuDisable", u"mnuExit", u"lblNotifyOff", u"lblButtonLeft", u"lblButtonRight"}},
         {u"frmGlossary",
          {u"cmdUp", u"cmdDown", u"cmdRemove", u"cmdApply", u"cmdDownload", u"lblOrder", u"lstGLossary", u"lblTo",
           u"lblApplyQuestion", u"lblYes", u"lblNo", u"lblCancel", u"lblNotSaved"}},
@@ -160,7 +160,7 @@ TEST_P(TranslatedPack, DiffersFromEnglish) {
               control(english, u"frmSettings", u"cmdCancel")->caption);
     // The words shown inside lists and questions are translated too.
     const std::pair<const char16_t*, const char16_t*> inside[] = {
-        {u"frmSettings", u"cboMouseLeft"},  {u"frmSettings", u"cboMouseRight"},  {u"frmSettings", u"cboLanguageGerman"},
+        {u"frmSettings", u"cboMouseLeft"},  {u"frmSettings", u"cboMouseRight"}, {u"frmTray", u"lblButtonLeft"},  {u"frmSettings", u"cboLanguageGerman"},
         {u"frmSettings", u"cboLanguageEnglish"}, {u"frmTray", u"lblNotifyOff"},  {u"frmGlossary", u"lstGLossary"},
         {u"frmGlossary", u"lblTo"},         {u"frmGlossary", u"lblApplyQuestion"}, {u"frmGlossary", u"lblYes"},
     };
