@@ -28,6 +28,13 @@ ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
 ProgramForms::~ProgramForms() {
     delete options_.data();
     delete glossary_.data();
+    for (const QPointer<QWidget>& dialog : closing_) delete dialog.data();  // their deferred delete never ran
+}
+
+void ProgramForms::forget(QWidget* dialog) {
+    closing_.removeAll(nullptr);
+    closing_.append(dialog);
+    dialog->deleteLater();
 }
 
 std::unique_ptr<TrayForm> ProgramForms::createTray() {
@@ -58,7 +65,7 @@ void ProgramForms::showOptions() {
         // opening right after OK or Cancel loads afresh.
         QObject::connect(dialog, &FrmSettings::unloaded, dialog, [this, dialog] {
             if (options_ == dialog) options_ = nullptr;
-            dialog->deleteLater();
+            forget(dialog);
         });
         options_->Load();
     }
@@ -74,7 +81,7 @@ void ProgramForms::showGlossaries() {
         glossary_ = dialog;
         QObject::connect(dialog, &FrmGlossary::unloaded, dialog, [this, dialog] {
             if (glossary_ == dialog) glossary_ = nullptr;
-            dialog->deleteLater();
+            forget(dialog);
         });
         glossary_->Load();
     }

@@ -5,6 +5,7 @@
 // (OK, Cancel or its close button) is loaded afresh.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -54,11 +55,16 @@ public:
     FrmGlossary* glossaryManager() const { return glossary_; }
 
 private:
+    // A closed dialog is deleted later (it may be inside its own handler),
+    // and deleted with the forms if that never happened.
+    void forget(QWidget* dialog);
+
     ProgramHost& main_;
     ProgramFormsServices services_;
     QPointer<FrmTray> tray_;
     QPointer<FrmSettings> options_;
     QPointer<FrmGlossary> glossary_;
+    QList<QPointer<QWidget>> closing_;
 };
 
 }  // namespace qv
