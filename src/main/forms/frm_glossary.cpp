@@ -197,7 +197,7 @@ bool FrmGlossary::mayClose() {
     if (!changed_) return true;
     MessageBoxes::Question question;
     question.title = windowTitle();
-    question.text = text(u"lblApplyQuestion", QStringLiteral("The glossary order was changed. Apply the changes?"));
+    question.text = text(u"lblApplyQuestion", QStringLiteral("The order of the glossaries was changed. Apply the changes?"));
     question.yes = text(u"lblYes", QStringLiteral("&Yes"));
     question.no = text(u"lblNo", QStringLiteral("&No"));
     question.cancel = text(u"lblCancel", QStringLiteral("Cancel"));

@@ -73,7 +73,8 @@ void setTextColour(QLabel* label, const QColor& colour) {
 // The width a drop-down list needs to show its widest entry whole.
 int listWidth(const QComboBox& list) {
     int text = 0;
-    for (int i = 0; i < list.count(); ++i) text = std::max(text, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+    for (int i = 0; i < list.count(); ++i)
+        text = std::max(text, list.fontMetrics().horizontalAdvance(list.itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(&list);
     option.editable = false;
@@ -285,9 +286,16 @@ void FrmSettings::fitTexts() {
 
     // Left to right within a row.
     const std::vector<std::vector<QWidget*>> rows = {
-        {chkAutoStart_},   {chkCloseWindow_},        {chkTitleBarMode_},         {chkAutoLocation_},
-        {lblX_, txtX_, lblY_, txtY_, lblUnit_},      {lblLanguage_, cboLanguage_}, {lblKey_, cboKey_, lblMouse_, cboMouse_},
-        {chkMouseGesture_}, {cmbEngineList_}, {lblSpeed_, sldSpeed_},
+        {chkAutoStart_},
+        {chkCloseWindow_},
+        {chkTitleBarMode_},
+        {chkAutoLocation_},
+        {lblX_, txtX_, lblY_, txtY_, lblUnit_},
+        {lblLanguage_, cboLanguage_},
+        {lblKey_, cboKey_, lblMouse_, cboMouse_},
+        {chkMouseGesture_},
+        {cmbEngineList_},
+        {lblSpeed_, sldSpeed_},
     };
     for (const auto& row : rows) {
         int right = -1;

@@ -61,8 +61,8 @@ FrmTray::FrmTray(ProgramHost& main, TrayServices services)
     picIcon->hide();
     lblNotify_ = hiddenLabel(this, "lblNotify", QString());
     lblNotifyOff_ = hiddenLabel(this, "lblNotifyOff",
-                                QStringLiteral("Quorvane: capture is off. Choose Enable in this icon's menu to "
-                                               "translate words again."));
+                                QStringLiteral("Quorvane is running. Capture is off: choose Enable in this "
+                                               "icon's menu to translate words again."));
     mnuEnable_ = hiddenLabel(this, "mnuEnable", QStringLiteral("Enable"));
 
     mnuTray_ = new QMenu(QStringLiteral("Tray"), this);
