@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -16,8 +17,6 @@
 namespace qv::importer {
 
 namespace {
-
-std::u16string numberedText(const Error& e) { return fromAscii(std::to_string(e.number())) + e.description(); }
 
 std::u16string describe(const std::exception& e) {
     if (auto* error = dynamic_cast<const Error*>(&e)) return error->description();
@@ -53,10 +52,12 @@ ImporterOutcome runImporter(const std::string& commandLine, const std::string& d
         installGlossary(file, dataFolder, codePage);
         imported = true;
         desktop.showMessage(MessageIcon::Information, kSuccessTitle, kSuccessText);
-    } catch (const Error& e) {
-        desktop.showMessage(MessageIcon::Critical, kErrorTitle, numberedText(e));
-    } catch (const std::exception& e) {
-        desktop.showMessage(MessageIcon::Critical, kErrorTitle, fromAscii("5") + fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // The box shows the description, as the other errors do; the number
+        // goes to the log line.
+        const Error error = asError(std::current_exception());
+        logError("importing " + commandLine, error);
+        desktop.showMessage(MessageIcon::Critical, kErrorTitle, error.description());
     }
 
     try {

@@ -31,8 +31,9 @@ std::uint32_t recordedWindowId(const std::string& configFile);
 // file is converted into one, see import_source.h); a file that cannot be read or is
 // no glossary is refused with an "Error" box before Quorvane is closed. Then
 // the window recorded in Config.ini is closed, the glossary installed and the
-// success shown ("Error" box with the number followed at once by the
-// description on failure), and Quorvane started again in either case. An
+// success shown (on failure an "Error" box with the description, and the
+// number and description logged on stderr), and Quorvane started again in
+// either case. An
 // error in closing or starting shows an "Error" box with its description and
 // ends the sequence.
 ImporterOutcome runImporter(const std::string& commandLine, const std::string& dataFolder, ImporterDesktop& desktop,

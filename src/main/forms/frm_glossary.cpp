@@ -16,6 +16,7 @@
 #include "common/web_addresses.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
+#include "main/forms/pack_text.h"
 
 namespace qv {
 
@@ -38,7 +39,10 @@ FrmGlossary::FrmGlossary(ProgramHost& main, GlossaryManagerServices services, QW
     : QDialog(parent), main_(main), services_(std::move(services)) {
     setObjectName(QStringLiteral("frmGlossary"));
     setWindowTitle(QStringLiteral("Glossaries..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // On top like the Options dialog: opened from the stay-on-top pop-up's
+    // menu, it must not open behind the pop-up.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
 
     lstGLossary_ = new QTreeWidget(this);
     lstGLossary_->setObjectName(QStringLiteral("lstGLossary"));
@@ -84,16 +88,22 @@ bool FrmGlossary::addRow(const QString& key, const QString& text) {
     return true;
 }
 
+QString FrmGlossary::text(const char16_t* name, const QString& fallback) const {
+    return packText(main_.languagePack(), u"frmGlossary", name, fallback);
+}
+
 void FrmGlossary::Load() {
     SetLanguageInForm(main_.languagePack(), *this);
+    lstGLossary_->setHeaderLabels({text(u"lstGLossary", QStringLiteral("Glossary Title"))});
+    const QString to = text(u"lblTo", QStringLiteral(" to "));
     const GlossarySet& set = main_.glossaries();
     for (std::size_t i = 0; i < set.titles.size() && i <= kMaxListedIndex; ++i) {
         if (set.titles[i].empty()) continue;
         if (i >= set.mapEntries.size()) break;
-        QString text = QString::fromStdU16String(set.titles[i]);
-        text.replace(QLatin1Char('-'), QStringLiteral(" to "));
+        QString title = QString::fromStdU16String(set.titles[i]);
+        title.replace(QLatin1Char('-'), to);
         // The list keeps its keys unique: a repeated entry ends the listing.
-        if (!addRow(QString::fromStdU16String(set.mapEntries[i]), text)) break;
+        if (!addRow(QString::fromStdU16String(set.mapEntries[i]), title)) break;
     }
 }
 
@@ -112,6 +122,7 @@ void FrmGlossary::moveSelected(int offset) {
     row->setSelected(true);
     lstGLossary_->setFocus();
     cmdApply_->setEnabled(true);
+    changed_ = true;
 }
 
 void FrmGlossary::cmdUp_Click() { moveSelected(-1); }
@@ -122,6 +133,7 @@ void FrmGlossary::cmdRemove_Click() {
     if (selected != nullptr && selected->isSelected()) {
         const int at = lstGLossary_->indexOfTopLevelItem(selected);
         delete lstGLossary_->takeTopLevelItem(at);
+        changed_ = true;
         const int count = lstGLossary_->topLevelItemCount();
         if (count > 0) {
             QTreeWidgetItem* next = lstGLossary_->topLevelItem(std::min(at, count - 1));
@@ -133,7 +145,7 @@ void FrmGlossary::cmdRemove_Click() {
     cmdApply_->setEnabled(true);
 }
 
-void FrmGlossary::cmdApply_Click() {
+bool FrmGlossary::cmdApply_Click() {
     const std::string path = main_.dataFolder() + "dbMap.mp";
     QString map;
     for (const QString& key : keys()) map += key + QLatin1Char('|');
@@ -145,12 +157,13 @@ void FrmGlossary::cmdApply_Click() {
         logError("saving the glossary order to " + path, e);
         if (services_.messages)
             services_.messages->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"),
-                                     QStringLiteral("The glossary order could not be saved to ") +
-                                         QString::fromStdString(path) + QStringLiteral(".\n\n") +
+                                     text(u"lblNotSaved", QStringLiteral("The glossary order could not be saved to")) +
+                                         QLatin1Char(' ') + QString::fromStdString(path) + QStringLiteral(".\n\n") +
                                          QString::fromStdU16String(errNoText(e)));
-        return;
+        return false;
     }
     cmdApply_->setEnabled(false);
+    changed_ = false;
     try {
         main_.LoadGlossaries();
     } catch (...) {
@@ -160,6 +173,7 @@ void FrmGlossary::cmdApply_Click() {
         if (services_.messages)
             services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
     }
+    return true;
 }
 
 void FrmGlossary::cmdDownload_Click() {
@@ -179,7 +193,28 @@ QStringList FrmGlossary::texts() const {
     return result;
 }
 
+bool FrmGlossary::mayClose() {
+    if (!changed_) return true;
+    MessageBoxes::Question question;
+    question.title = windowTitle();
+    question.text = text(u"lblApplyQuestion", QStringLiteral("The order of the glossaries was changed. Apply the changes?"));
+    question.yes = text(u"lblYes", QStringLiteral("&Yes"));
+    question.no = text(u"lblNo", QStringLiteral("&No"));
+    question.cancel = text(u"lblCancel", QStringLiteral("Cancel"));
+    const auto answer = services_.messages ? services_.messages->ask(question) : MessageBoxes::Answer::Cancel;
+    switch (answer) {
+        case MessageBoxes::Answer::Yes: return cmdApply_Click();  // a map not written keeps the dialog open
+        case MessageBoxes::Answer::No: return true;
+        case MessageBoxes::Answer::Cancel: break;
+    }
+    return false;
+}
+
 void FrmGlossary::closeEvent(QCloseEvent* event) {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     hide();
     emit unloaded();

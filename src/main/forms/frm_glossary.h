@@ -1,7 +1,9 @@
 // The glossary manager frmGlossary: the installed glossaries in lookup order,
 // moved up and down or removed with buttons, and saved back to the map file
-// dbMap.mp, after which the glossaries are loaded again. Not modal; closing
-// it unloads it, so the next opening lists the glossaries afresh.
+// dbMap.mp, after which the glossaries are loaded again. Not modal, and on
+// top of other windows (the stay-on-top pop-up included); closing it unloads
+// it, so the next opening lists the glossaries afresh. Closing it with a
+// change not yet applied asks first whether to apply it.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +33,10 @@ class FrmGlossary : public QDialog {
 public:
     FrmGlossary(ProgramHost& main, GlossaryManagerServices services, QWidget* parent = nullptr);
 
-    // Form_Load: applies the language pack and lists the glossary set's
-    // titles ("-" shown as " to "), keyed by their map entries. An empty
-    // title is not listed; a repeated map entry stops the listing.
+    // Form_Load: applies the language pack (the column header and the " to "
+    // that stands for "-" in titles come from it too) and lists the glossary
+    // set's titles, keyed by their map entries. An empty title is not listed;
+    // a repeated map entry stops the listing.
     void Load();
 
     void cmdUp_Click();
@@ -43,14 +46,16 @@ public:
     // a temporary file and a rename, so the map is never lost), disables the
     // button and loads the glossaries again. When the map cannot be written
     // (it is missing, or its folder is not writable) a message box says so
-    // and the rows stay for another try.
-    void cmdApply_Click();
+    // and the rows stay for another try. Returns whether the map was written.
+    bool cmdApply_Click();
     void cmdDownload_Click();
 
     // The rows in list order: their keys (map entries) and texts.
     QStringList keys() const;
     QStringList texts() const;
     QTreeWidget* list() const { return lstGLossary_; }
+    // Up, Down or Remove changed the rows since the load or the last Apply.
+    bool hasUnappliedChange() const { return changed_; }
 
 signals:
     void unloaded();
@@ -62,6 +67,10 @@ protected:
 private:
     void moveSelected(int offset);
     bool addRow(const QString& key, const QString& text);
+    QString text(const char16_t* name, const QString& fallback) const;
+    // Yes applies (and closes only once the map is written), No closes
+    // without applying, Cancel keeps the dialog open.
+    bool mayClose();
 
     ProgramHost& main_;
     GlossaryManagerServices services_;
@@ -72,6 +81,7 @@ private:
     QPushButton* cmdApply_ = nullptr;
     QPushButton* cmdDownload_ = nullptr;
     QLabel* lblOrder_ = nullptr;
+    bool changed_ = false;
 };
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <optional>
 
 #include "common/error.h"
@@ -20,6 +22,7 @@
 #include "common/twips_geometry.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
+#include "main/forms/pack_text.h"
 
 namespace qv {
 
@@ -45,11 +48,18 @@ void setStoredSwitch(QCheckBox* box, const std::u16string& text) {
     if (const auto state = storedSwitch(text)) box->setChecked(*state);
 }
 
-// Selects the entry equal to text (exact, case-sensitive); another text
-// leaves the selection as it is.
+// Selects the entry whose stored word is text (exact, case-sensitive);
+// another text leaves the selection as it is.
 void selectEntry(QComboBox* list, const std::u16string& text) {
-    const int index = list->findText(q(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = list->findData(q(text), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) list->setCurrentIndex(index);
+}
+
+// The stored word of the selected entry; empty when none is selected.
+std::u16string storedWord(const QComboBox* list) { return u(list->currentData().toString()); }
+
+void addEntries(QComboBox* list, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* word : words) list->addItem(q(word), q(word));
 }
 
 std::u16string switchText(const QCheckBox* box) { return box->isChecked() ? config::kOn : config::kOff; }
@@ -58,6 +68,19 @@ void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+}
+
+// The width a drop-down list needs to show its widest entry whole.
+int listWidth(const QComboBox& list) {
+    int text = 0;
+    for (int i = 0; i < list.count(); ++i)
+        text = std::max(text, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = false;
+    option.frame = true;
+    const QSize contents(text, list.fontMetrics().height());
+    return list.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &list).width();
 }
 
 }  // namespace
@@ -98,6 +121,7 @@ template <typename T>
 T* FrmSettings::place(T* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    design_.push_back({control, control->geometry()});
     return control;
 }
 
@@ -115,8 +139,11 @@ void FrmSettings::buildControls() {
     txtX_ = place(new QLineEdit(QStringLiteral("300"), fmGeneral_), "txtX", 705, 1725, 555, 285);
     lblY_ = place(new QLabel(QStringLiteral("Y point"), fmGeneral_), "lblY", 1470, 1635, 465, 465);
     txtY_ = place(new QLineEdit(QStringLiteral("300"), fmGeneral_), "txtY", 2010, 1725, 600, 285);
+    // The boxes hold screen pixels: the point the pop-up is placed next to.
+    lblUnit_ = place(new QLabel(QStringLiteral("pixels"), fmGeneral_), "lblUnit", 2700, 1725, 900, 285);
     setTextColour(lblX_, kDimmedLabel);
     setTextColour(lblY_, kDimmedLabel);
+    setTextColour(lblUnit_, kDimmedLabel);
     lblLanguage_ = place(new QLabel(QStringLiteral("Language"), fmGeneral_), "lblLanguage", 180, 2355, 960, 240);
     cboLanguage_ = place(new QComboBox(fmGeneral_), "cboLanguage", 1080, 2280, 2010, 315);
 
@@ -154,12 +181,14 @@ std::string FrmSettings::configFile() const { return main_.dataFolder() + "Confi
 void FrmSettings::Load() {
     loading_ = true;
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    languageAtLoad_ = main_.settings().language;
     SetLanguageInForm(main_.languagePack(), *this);
-    cboKey_->addItems({q(config::kCtrl), q(config::kShift), q(config::kAlt)});
-    cboMouse_->addItems({q(config::kLeft), q(config::kRight)});
+    addEntries(cboKey_, {config::kCtrl, config::kShift, config::kAlt});
+    addEntries(cboMouse_, {config::kLeft, config::kRight});
     cboKey_->setCurrentIndex(-1);
     cboMouse_->setCurrentIndex(-1);
     fillLanguageList();
+    applyLanguage();
     readStoredValues();
     sldSpeed_->setValue(main_.settings().voiceRate);
     fillVoiceList();
@@ -171,7 +200,10 @@ void FrmSettings::fillLanguageList() {
     std::u16string folder = LanguagesFolder(main_.programFolder());
     const QString names = q(lister.EnumLanguagePacks(folder, u"*"));
     if (!names.isEmpty())
-        for (const QString& name : names.split(QLatin1Char('|'))) cboLanguage_->addItem(languageListEntry(name));
+        for (const QString& name : names.split(QLatin1Char('|'))) {
+            const QString entry = languageListEntry(name);
+            cboLanguage_->addItem(entry, entry);
+        }
     cboLanguage_->setCurrentIndex(-1);
 }
 
@@ -206,6 +238,91 @@ void FrmSettings::fillVoiceList() {
     cmbEngineList_->setCurrentIndex(index >= 0 && index < cmbEngineList_->count() ? index : -1);
 }
 
+void FrmSettings::applyLanguage() {
+    translateLists();
+    fitTexts();
+}
+
+void FrmSettings::translateLists() {
+    const LanguagePack& pack = main_.languagePack();
+    // "cboMouseLeft", "cboLanguageGerman": records no control carries.
+    auto translate = [&pack](QComboBox* list, const QString& prefix) {
+        for (int i = 0; i < list->count(); ++i) {
+            const QString word = list->itemData(i).toString();
+            list->setItemText(i, packText(pack, u"frmSettings", u(prefix + word), word));
+        }
+    };
+    translate(cboMouse_, QStringLiteral("cboMouse"));
+    translate(cboLanguage_, QStringLiteral("cboLanguage"));
+}
+
+void FrmSettings::fitTexts() {
+    for (const DesignPlace& place : design_) place.control->setGeometry(place.rect);
+    constexpr int kGap = 4;  // pixels between a grown control and the next in its row
+    auto grow = [](QWidget* control, QRect& rect) {
+        control->ensurePolished();
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            rect.setWidth(std::max(rect.width(), listWidth(*list)));
+            return;
+        }
+        if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control)) return;
+        const QSize hint = control->sizeHint();
+        rect.setWidth(std::max(rect.width(), hint.width()));
+        const int extra = hint.height() - rect.height();
+        if (extra > 0) rect.adjust(0, -extra / 2, 0, extra - extra / 2);  // grows about its middle
+    };
+
+    // Below each frame's title.
+    for (QGroupBox* frame : {fmGeneral_, fmCapture_, fmVoice_}) {
+        frame->ensurePolished();
+        int firstTop = frame->height();
+        for (const DesignPlace& place : design_)
+            if (place.control->parentWidget() == frame) firstTop = std::min(firstTop, place.rect.top());
+        const int down = frame->contentsRect().top() - firstTop;
+        if (down <= 0) continue;
+        for (const DesignPlace& place : design_)
+            if (place.control->parentWidget() == frame) place.control->move(place.rect.topLeft() + QPoint(0, down));
+    }
+
+    // Left to right within a row.
+    const std::vector<std::vector<QWidget*>> rows = {
+        {chkAutoStart_},
+        {chkCloseWindow_},
+        {chkTitleBarMode_},
+        {chkAutoLocation_},
+        {lblX_, txtX_, lblY_, txtY_, lblUnit_},
+        {lblLanguage_, cboLanguage_},
+        {lblKey_, cboKey_, lblMouse_, cboMouse_},
+        {chkMouseGesture_},
+        {cmbEngineList_},
+        {lblSpeed_, sldSpeed_},
+    };
+    for (const auto& row : rows) {
+        int right = -1;
+        for (QWidget* control : row) {
+            QRect rect = control->geometry();
+            if (right >= 0 && rect.left() < right + kGap) rect.moveLeft(right + kGap);
+            grow(control, rect);
+            // Never past the frame's edge (a voice name can be any length).
+            rect.setRight(std::min(rect.right(), control->parentWidget()->contentsRect().right()));
+            control->setGeometry(rect);
+            right = rect.x() + rect.width();
+        }
+    }
+
+    // The buttons keep the right edge and grow to the left.
+    const int gap = cmdApply_->x() - (cmdCancel_->x() + cmdCancel_->width());
+    int rightEdge = cmdApply_->x() + cmdApply_->width();
+    for (QPushButton* button : {cmdApply_, cmdCancel_, cmdOk_}) {
+        QRect rect = button->geometry();
+        grow(button, rect);
+        const int right = std::min(button->x() + rect.width(), rightEdge);
+        rect.moveLeft(std::min(rect.left(), right - rect.width()));
+        button->setGeometry(rect);
+        rightEdge = rect.x() - gap;
+    }
+}
+
 void FrmSettings::chkAutoLocation_Click() { applyLocationRule(); }
 
 void FrmSettings::applyLocationRule() {
@@ -214,12 +331,13 @@ void FrmSettings::applyLocationRule() {
     txtY_->setEnabled(!automatic);
     setTextColour(lblX_, automatic ? kDimmedLabel : QColor(Qt::black));
     setTextColour(lblY_, automatic ? kDimmedLabel : QColor(Qt::black));
+    setTextColour(lblUnit_, automatic ? kDimmedLabel : QColor(Qt::black));
     // A pop-up at a fixed place never closes itself when the pointer leaves.
     if (!automatic) chkCloseWindow_->setChecked(false);
     chkCloseWindow_->setEnabled(automatic);
 }
 
-void FrmSettings::cboLanguage_Click() { main_.setLanguageName(u(cboLanguage_->currentText())); }
+void FrmSettings::cboLanguage_Click() { main_.setLanguageName(storedWord(cboLanguage_)); }
 
 void FrmSettings::SaveSettings() {
     const std::string file = configFile();
@@ -231,10 +349,10 @@ void FrmSettings::SaveSettings() {
         {config::kGeneral, {config::kAutoStart, switchText(chkAutoStart_)}},
         {config::kGeneral, {config::kTitleBarMode, switchText(chkTitleBarMode_)}},
         {config::kGeneral, {config::kAutoCloseWindow, switchText(chkCloseWindow_)}},
-        {config::kGeneral, {config::kLanguage, u(cboLanguage_->currentText())}},
+        {config::kGeneral, {config::kLanguage, storedWord(cboLanguage_)}},
         {config::kCaptureSettings, {config::kMouseSelection, switchText(chkMouseGesture_)}},
-        {config::kCaptureSettings, {config::kHookKey, u(cboKey_->currentText())}},
-        {config::kCaptureSettings, {config::kHookMouse, u(cboMouse_->currentText())}},
+        {config::kCaptureSettings, {config::kHookKey, storedWord(cboKey_)}},
+        {config::kCaptureSettings, {config::kHookMouse, storedWord(cboMouse_)}},
         {config::kVoiceSettings, {config::kSpeedWritten, u(QString::number(sldSpeed_->value()))}},
         {config::kVoiceSettings, {config::kEngine, u(QString::number(cmbEngineList_->currentIndex()))}},
     };
@@ -252,6 +370,7 @@ void FrmSettings::SaveSettings() {
     try {
         main_.ReloadLanguagePack();
         SetLanguageInForm(main_.languagePack(), *this);
+        applyLanguage();
         main_.applyLanguageToPopup();
         if (services_.applyLanguageToTray) services_.applyLanguageToTray(main_.languagePack());
     } catch (...) {
@@ -281,24 +400,33 @@ void FrmSettings::apply() {
     }
     const auto& autoStart = chkAutoStart_->isChecked() ? services_.enableAutoStart : services_.disableAutoStart;
     if (autoStart) autoStart();
+    languageAtLoad_ = main_.settings().language;  // applied: Cancel keeps it
 }
 
 void FrmSettings::cmdApply_Click() { apply(); }
 
-void FrmSettings::cmdOk_Click() {
-    apply();
+void FrmSettings::unload() {
     hide();
     emit unloaded();
 }
 
-void FrmSettings::cmdCancel_Click() { hide(); }
+void FrmSettings::cmdOk_Click() {
+    apply();
+    unload();
+}
+
+void FrmSettings::cmdCancel_Click() {
+    // Nothing of a cancelled change stays: not the language chosen in the
+    // list, and not the controls (the next opening reads Config.ini).
+    if (main_.settings().language != languageAtLoad_) main_.setLanguageName(languageAtLoad_);
+    unload();
+}
 
 void FrmSettings::reject() { cmdCancel_Click(); }
 
 void FrmSettings::closeEvent(QCloseEvent* event) {
     event->accept();
-    hide();
-    emit unloaded();
+    cmdCancel_Click();
 }
 
 }  // namespace qv

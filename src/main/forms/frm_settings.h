@@ -1,13 +1,16 @@
 // The Options dialog frmSettings: shows the settings stored in Config.ini,
 // writes them back on Apply or OK, makes the program read them again, and
-// sets or removes the start-at-log-in entry. Not modal; Cancel only hides it
-// (keeping the edits for the next opening), OK unloads it.
+// sets or removes the start-at-log-in entry. Not modal. OK, Cancel and the
+// close button unload it, so every opening shows what Config.ini holds; Cancel
+// and the close button also take back a language chosen in the list.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <QRect>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/error.h"
 #include "main/language/language_pack.h"
@@ -54,7 +57,9 @@ public:
 
     // Form_Load: language pack, lists, stored values, voices. A stored value
     // that is missing, not a number or not a list entry leaves its control as
-    // designed; so does a voice index outside the voice list.
+    // designed; so does a voice index outside the voice list. The mouse
+    // buttons and the language names show in the interface language, while
+    // the lists keep the stored words ("Left", "German") as their entries' data.
     void Load();
 
     // Writes the controls to Config.ini (each failing write skipped), hides
@@ -75,8 +80,8 @@ public:
     int twipsToPixelsY(int twips) const;
 
 signals:
-    // OK or the window's close button: the owner destroys the dialog, so the
-    // next opening loads it afresh.
+    // OK, Cancel or the window's close button: the owner destroys the
+    // dialog, so the next opening loads it afresh.
     void unloaded();
 
 protected:
@@ -87,6 +92,15 @@ private:
     void buildControls();
     template <typename T>
     T* place(T* control, const char* name, int left, int top, int width, int height);
+    // The texts the pack gives for list entries, then fitTexts.
+    void applyLanguage();
+    void translateLists();
+    // Lays the controls out from the design geometry again, then lets every
+    // caption fit in the current font: a control grows to its text, the ones
+    // after it in its row move right, and a frame's controls move down below
+    // its title when the title needs more room than designed.
+    void fitTexts();
+    void unload();
     void applyLocationRule();
     void apply();
     void fillLanguageList();
@@ -100,6 +114,12 @@ private:
     OptionsServices services_;
     std::unique_ptr<Speech> voice_;
     bool loading_ = false;
+    std::u16string languageAtLoad_;  // Cancel takes a language chosen in the list back
+    struct DesignPlace {
+        QWidget* control;
+        QRect rect;  // pixels
+    };
+    std::vector<DesignPlace> design_;
 
     QGroupBox* fmGeneral_ = nullptr;
     QCheckBox* chkAutoStart_ = nullptr;
@@ -110,6 +130,7 @@ private:
     QLineEdit* txtX_ = nullptr;
     QLabel* lblY_ = nullptr;
     QLineEdit* txtY_ = nullptr;
+    QLabel* lblUnit_ = nullptr;
     QLabel* lblLanguage_ = nullptr;
     QComboBox* cboLanguage_ = nullptr;
     QGroupBox* fmCapture_ = nullptr;

@@ -15,6 +15,7 @@
 #include "main/language/qt/set_language_in_form.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
+#include "main/forms/pack_text.h"
 #include "main/forms/tray_icons.h"
 #include "main/forms/tray_text.h"
 
@@ -59,6 +60,9 @@ FrmTray::FrmTray(ProgramHost& main, TrayServices services)
     picIcon->setPixmap(offIcon_.pixmap(32, 32));
     picIcon->hide();
     lblNotify_ = hiddenLabel(this, "lblNotify", QString());
+    lblNotifyOff_ = hiddenLabel(this, "lblNotifyOff",
+                                QStringLiteral("Quorvane is running. Capture is off: choose Enable in this "
+                                               "icon's menu to translate words again."));
     mnuEnable_ = hiddenLabel(this, "mnuEnable", QStringLiteral("Enable"));
 
     mnuTray_ = new QMenu(QStringLiteral("Tray"), this);
@@ -93,7 +97,7 @@ void FrmTray::Load() {
         // The id of the (never mapped) X window; winId() creates it.
         WriteConfigValue(config::kAdvanced, config::kLastHwnd, QString::number(winId()).toStdU16String(),
                          main_.dataFolder() + "Config.ini");
-        const QString text = currentTrayText();
+        const QString text = currentTrayText(main_.captureEnabled());
         record_.icon = onIcon_;
         record_.toolTip = fit(text, kToolTipField);
         record_.balloonText = main_.backgroundStart() ? QString() : fit(text, kBalloonTextField);
@@ -109,17 +113,22 @@ void FrmTray::Load() {
     }
 }
 
-QString FrmTray::currentTrayText() const {
+QString FrmTray::currentTrayText(bool captureOn) const {
     const SettingsState& settings = main_.settings();
-    const std::u16string trigger = triggerText(settings.hookKeyText, settings.hookMouseText, settings.language);
-    return q(trayText(lblNotify_->text().toStdU16String(), trigger));
+    // The button's name from the pack ("lblButtonLeft"), else the built-in names.
+    const QString button =
+        packText(main_.languagePack(), u"frmTray", u"lblButton" + settings.hookMouseText,
+                 q(triggerButtonName(settings.hookMouseText, settings.language)));
+    const std::u16string trigger = triggerText(settings.hookKeyText, u(button), u"");  // named already
+    const QLabel* templateLabel = captureOn ? lblNotify_ : lblNotifyOff_;
+    return q(trayText(templateLabel->text().toStdU16String(), trigger));
 }
 
 void FrmTray::refreshToolTip() {
     // A trigger or language changed in the Options dialog shows at once,
     // not only after a restart; the start balloon is not shown again.
     if (!iconAdded_ || unloading_) return;
-    record_.toolTip = fit(currentTrayText(), kToolTipField);
+    record_.toolTip = fit(currentTrayText(main_.captureEnabled()), kToolTipField);
     TrayNotification update = record_;
     update.balloonText.clear();
     services_.iconHost->modify(update);
@@ -170,6 +179,7 @@ void FrmTray::exchangeCaptions() {
 }
 
 void FrmTray::showCaptureState(bool enabled) {
+    record_.toolTip = fit(currentTrayText(enabled), kToolTipField);
     if (enabled) {
         record_.icon = onIcon_;
     } else {

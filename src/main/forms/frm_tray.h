@@ -52,7 +52,7 @@ public:
     void Load() override;
     void RemoveIcon() override;
     // The capture flag changed elsewhere (the pop-up's menu): the item's
-    // caption and the icon follow it.
+    // caption, the icon and the tooltip follow it.
     void captureStateChanged(bool enabled) override;
     // The tooltip names the trigger read last.
     void settingsRead() override { refreshToolTip(); }
@@ -67,7 +67,8 @@ public:
     void mnuglossaries_Click();
     void mnuOptions_Click();
     // Switches capture off or on, exchanging the captions of mnuDisable and
-    // mnuEnable and changing the icon.
+    // mnuEnable and changing the icon and the tooltip (which says when
+    // capture is off).
     void mnuDisable_Click();
     // Stops the monitor and unloads the form, which ends the program.
     void mnuExit_Click();
@@ -92,8 +93,9 @@ protected:
 private:
     void exchangeCaptions();
     void showCaptureState(bool enabled);
-    // The tray text for the current template, trigger and language.
-    QString currentTrayText() const;
+    // The tray text for the current template, trigger and language: while
+    // capture is off, the template that says so.
+    QString currentTrayText(bool captureOn) const;
     // Rewrites the tooltip after the settings were read again (no balloon).
     void refreshToolTip();
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);
@@ -106,6 +108,7 @@ private:
     QIcon offIcon_;
     QMenu* mnuTray_ = nullptr;
     QLabel* lblNotify_ = nullptr;
+    QLabel* lblNotifyOff_ = nullptr;
     QLabel* mnuEnable_ = nullptr;
     QAction* mnuDisable_ = nullptr;
     bool captionsExchanged_ = false;  // mnuDisable shows mnuEnable's caption

@@ -28,6 +28,13 @@ ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
 ProgramForms::~ProgramForms() {
     delete options_.data();
     delete glossary_.data();
+    for (const QPointer<QWidget>& dialog : closing_) delete dialog.data();  // their deferred delete never ran
+}
+
+void ProgramForms::forget(QWidget* dialog) {
+    closing_.removeAll(nullptr);
+    closing_.append(dialog);
+    dialog->deleteLater();
 }
 
 std::unique_ptr<TrayForm> ProgramForms::createTray() {
@@ -52,8 +59,14 @@ void ProgramForms::showOptions() {
         services.applyLanguageToTray = [this](const LanguagePack& pack) {
             if (tray_) tray_->applyLanguagePack(pack);
         };
-        options_ = new FrmSettings(main_, std::move(services));
-        QObject::connect(options_.data(), &FrmSettings::unloaded, options_.data(), &QObject::deleteLater);
+        auto* dialog = new FrmSettings(main_, std::move(services));
+        options_ = dialog;
+        // Forgotten at once, not only when the deferred delete runs: an
+        // opening right after OK or Cancel loads afresh.
+        QObject::connect(dialog, &FrmSettings::unloaded, dialog, [this, dialog] {
+            if (options_ == dialog) options_ = nullptr;
+            forget(dialog);
+        });
         options_->Load();
     }
     bringToFront(options_);
@@ -64,8 +77,12 @@ void ProgramForms::showGlossaries() {
         GlossaryManagerServices services;
         services.messages = services_.messages;
         services.openUrl = services_.openUrl;
-        glossary_ = new FrmGlossary(main_, std::move(services));
-        QObject::connect(glossary_.data(), &FrmGlossary::unloaded, glossary_.data(), &QObject::deleteLater);
+        auto* dialog = new FrmGlossary(main_, std::move(services));
+        glossary_ = dialog;
+        QObject::connect(dialog, &FrmGlossary::unloaded, dialog, [this, dialog] {
+            if (glossary_ == dialog) glossary_ = nullptr;
+            forget(dialog);
+        });
         glossary_->Load();
     }
     bringToFront(glossary_);

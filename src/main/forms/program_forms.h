@@ -1,9 +1,11 @@
 // The forms around the pop-up window: the tray form, the Options dialog and
 // the glossary manager. Creates the tray form for frmMain's start-up and
-// opens the two dialogs without making them modal: a dialog hidden by Cancel
-// is shown again as it was; one that was unloaded is loaded afresh.
+// opens the two dialogs without making them modal and in front of every
+// other window: an open dialog is brought to the front; one that was closed
+// (OK, Cancel or its close button) is loaded afresh.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -53,11 +55,16 @@ public:
     FrmGlossary* glossaryManager() const { return glossary_; }
 
 private:
+    // A closed dialog is deleted later (it may be inside its own handler),
+    // and deleted with the forms if that never happened.
+    void forget(QWidget* dialog);
+
     ProgramHost& main_;
     ProgramFormsServices services_;
     QPointer<FrmTray> tray_;
     QPointer<FrmSettings> options_;
     QPointer<FrmGlossary> glossary_;
+    QList<QPointer<QWidget>> closing_;
 };
 
 }  // namespace qv

@@ -8,9 +8,10 @@
 
 namespace qv {
 
-// The trigger button's name in the interface language: "Right"/"Left" in
-// Turkish, Spanish, French, Italian and German; any other text or language
-// (English included) keeps the stored button text.
+// The trigger button's built-in name in the interface language, used when
+// the language pack names no button: "Right"/"Left" in Turkish, Spanish,
+// French, Italian and German; any other text or language (English included)
+// keeps the stored button text.
 std::u16string triggerButtonName(std::u16string_view buttonText, std::u16string_view language);
 
 // "(" + key text + " + " + button name + ")", e.g. "(Ctrl + Sol)".

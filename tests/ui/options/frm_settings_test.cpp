@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QHelpEvent>
+#include <cmath>
+#include <map>
 #include <filesystem>
 
 #include "forms_fixture.h"
@@ -34,7 +38,11 @@ protected:
     void unloadDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-TEST_F(OptionsTest, EveryControlHasItsFramePlaceAndSize) {
+// Laid out from the design: each control in its frame at its designed place
+// and size, except that captions may grow their control (moving the rest of
+// the row right) and a frame's controls may move down, together, below its
+// title. Lists, boxes and the slider keep their designed size.
+TEST_F(OptionsTest, EveryControlHasItsFrameAndItsDesignedPlaceAndSize) {
     FrmSettings& d = open();
     ASSERT_DOUBLE_EQ(d.twipsPerPixel(), 15.0);  // the offscreen screen has 96 dpi
     EXPECT_EQ(d.size(), QSize(396, 415));
@@ -59,14 +67,39 @@ TEST_F(OptionsTest, EveryControlHasItsFramePlaceAndSize) {
         {"sldSpeed", "fmVoice", 1740, 720, 1455, 375},        {"cmdOk", "frmSettings", 2160, 5700, 1095, 375},
         {"cmdCancel", "frmSettings", 3360, 5700, 1095, 375},  {"cmdApply", "frmSettings", 4560, 5700, 1095, 375},
     };
+    std::map<std::string, int> frameShift;  // how far a frame's controls moved down
     for (const Expected& e : controls) {
         SCOPED_TRACE(e.name);
         QWidget* w = control(e.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName().toStdString(), e.frame);
-        EXPECT_EQ(w->geometry(), QRect(qRound(e.left / 15.0), qRound(e.top / 15.0), qRound(e.width / 15.0),
-                                       qRound(e.height / 15.0)));
+        const QRect designed(qRound(e.left / 15.0), qRound(e.top / 15.0), qRound(e.width / 15.0),
+                             qRound(e.height / 15.0));
+        const bool frame = std::string(e.name).rfind("fm", 0) == 0;
+        const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        if (frame) {
+            EXPECT_EQ(w->geometry(), designed);
+            continue;
+        }
+        if (std::string(e.frame) != "frmSettings") {
+            // The same shift for every control of the frame, a few pixels at most.
+            const int shift = w->geometry().center().y() - designed.center().y();
+            if (!frameShift.count(e.frame)) frameShift[e.frame] = shift;
+            EXPECT_NEAR(shift, frameShift[e.frame], 1);
+            EXPECT_GE(shift, 0);
+            EXPECT_LE(shift, 8);
+        }
+        EXPECT_GE(w->x(), designed.x() - (caption ? 24 : 0));  // the buttons grow to the left
+        EXPECT_GE(w->width(), designed.width());
+        if (qobject_cast<QComboBox*>(w)) {
+            EXPECT_EQ(w->height(), designed.height());
+        } else if (!caption) {
+            EXPECT_EQ(w->size(), designed.size());
+        }
     }
+    // In English the lists and the X box need no more room than designed.
+    EXPECT_EQ(control("cboKey")->geometry().size(), QSize(65, 21));
+    EXPECT_EQ(control("txtX")->geometry().size(), QSize(37, 19));
     // The English pack's captions.
     EXPECT_EQ(d.windowTitle().toStdString(), "Options");
     EXPECT_EQ(control<QGroupBox>("fmCapture")->title().toStdString(), "Capture");
@@ -88,9 +121,12 @@ TEST_F(OptionsTest, LoadShowsTheStoredValuesAndTheProgramsRateAndVoice) {
     EXPECT_FALSE(box("chkTitleBarMode")->isChecked());
     EXPECT_TRUE(box("chkAutoLocation")->isChecked());
     EXPECT_TRUE(box("chkMouseGesture")->isChecked());
-    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "German");
+    // Shown in the interface language (German here), kept as the stored words.
+    EXPECT_EQ(list("cboLanguage")->currentData().toString().toStdString(), "German");
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Deutsch");
     EXPECT_EQ(list("cboKey")->currentText().toStdString(), "Shift");
-    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Left");
+    EXPECT_EQ(list("cboMouse")->currentData().toString().toStdString(), "Left");
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Links");
     EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "12abc");
     EXPECT_EQ(control<QLineEdit>("txtY")->text().toStdString(), "-7");
     EXPECT_FALSE(control<QLineEdit>("txtX")->isEnabled());
@@ -100,8 +136,9 @@ TEST_F(OptionsTest, LoadShowsTheStoredValuesAndTheProgramsRateAndVoice) {
     QStringList keys;
     for (int i = 0; i < list("cboKey")->count(); ++i) keys << list("cboKey")->itemText(i);
     EXPECT_EQ(keys, QStringList({"Ctrl", "Shift", "Alt"}));
-    EXPECT_EQ(list("cboMouse")->itemText(0).toStdString(), "Left");
-    EXPECT_EQ(list("cboMouse")->itemText(1).toStdString(), "Right");
+    EXPECT_EQ(list("cboMouse")->itemText(0).toStdString(), "Links");
+    EXPECT_EQ(list("cboMouse")->itemText(1).toStdString(), "Rechts");
+    EXPECT_EQ(list("cboLanguage")->itemText(list("cboLanguage")->findData("Turkish")).toStdString(), "Türkisch");
 }
 
 TEST_F(OptionsTest, StoredValuesThatAreMissingOrWrongLeaveTheDesignState) {
@@ -159,18 +196,35 @@ TEST_F(OptionsTest, TheLocationBoxTogglesTheLocationControls) {
     EXPECT_EQ(control<QLabel>("lblY")->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
 }
 
-TEST_F(OptionsTest, CancelHidesAndKeepsTheEditsForTheNextOpening) {
+TEST_F(OptionsTest, CancelUnloadsSoTheNextOpeningShowsWhatIsStored) {
     FrmSettings& d = open();
     control<QLineEdit>("txtX")->setText("123");
+    box("chkMouseGesture")->setChecked(true);
+    list("cboMouse")->setCurrentIndex(0);
     click("cmdCancel");
-    unloadDeferred();
     EXPECT_FALSE(d.isVisible());
-    ASSERT_EQ(forms->options(), &d);
+    EXPECT_EQ(forms->options(), nullptr);  // forgotten at once, deleted later
+    unloadDeferred();
     EXPECT_EQ(stored(u"General", u"WindowLocationX"), "300");
-    forms->showOptions();
-    EXPECT_EQ(forms->options(), &d);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "123");
+    FrmSettings& again = open();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "300");
+    EXPECT_FALSE(box("chkMouseGesture")->isChecked());
+    EXPECT_EQ(list("cboMouse")->currentData().toString().toStdString(), "Right");
+    // A later Apply saves what was stored, not the cancelled edits.
+    click("cmdApply");
+    EXPECT_EQ(stored(u"General", u"WindowLocationX"), "300");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookMouse"), "Right");
+    EXPECT_EQ(stored(u"CaptureSettings", u"MouseSelection"), "0");
+}
+
+TEST_F(OptionsTest, EscapeCancelsLikeTheCancelButton) {
+    FrmSettings& d = open();
+    control<QLineEdit>("txtY")->setText("77");
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(forms->options(), nullptr);
+    EXPECT_EQ(open().findChild<QLineEdit*>("txtY")->text().toStdString(), "300");
 }
 
 TEST_F(OptionsTest, ApplySavesEveryValueReadsThemAndRestartsTheMonitor) {
@@ -265,7 +319,7 @@ TEST(LanguageListEntry, FollowsTheCaseRule) {
     for (const auto& [file, entry] : cases) EXPECT_EQ(languageListEntry(file).toStdString(), entry) << file;
 }
 
-TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelKeepsIt) {
+TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelTakesItBack) {
     open();
     ASSERT_EQ(frm->settings().language, u"English");
     const int german = list("cboLanguage")->findText("German");
@@ -273,14 +327,27 @@ TEST_F(OptionsTest, ChoosingALanguageSetsTheCurrentNameAtOnceAndCancelKeepsIt) {
     list("cboLanguage")->setCurrentIndex(german);
     EXPECT_EQ(frm->settings().language, u"German");
     click("cmdCancel");
-    EXPECT_EQ(frm->settings().language, u"German");
+    EXPECT_EQ(frm->settings().language, u"English");
     EXPECT_EQ(stored(u"General", u"Language"), "English");
+}
+
+TEST_F(OptionsTest, CancelAfterApplyKeepsTheAppliedLanguage) {
+    open();
+    list("cboLanguage")->setCurrentIndex(list("cboLanguage")->findData("French"));
+    click("cmdApply");
+    click("cmdCancel");
+    EXPECT_EQ(frm->settings().language, u"French");
+    EXPECT_EQ(stored(u"General", u"Language"), "French");
 }
 
 TEST_F(OptionsTest, SavingReloadsTheLanguagePackIntoTheThreeForms) {
     FrmSettings& d = open();
     list("cboLanguage")->setCurrentIndex(list("cboLanguage")->findText("German"));
     click("cmdApply");
+    // The lists follow the new language; the stored words stay.
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Deutsch");
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Rechts");
+    EXPECT_EQ(stored(u"CaptureSettings", u"HookMouse"), "Right");
     LanguagePack german;
     german.LoadLanguagePack(fromUtf8(QV_PROGRAM_FOLDER "/Languages/German.lpk"));
     auto caption = [&](const char16_t* form, const char16_t* name) {
@@ -315,8 +382,8 @@ TEST_F(OptionsTest, ASettingsReadThatFailsAfterTheSaveIsShownAndTheDialogStaysUs
     control<QLineEdit>("txtX")->setText("5");
     click("cmdCancel");
     EXPECT_FALSE(d.isVisible());
-    forms->showOptions();
-    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "5");
+    forms->showOptions();  // loaded again: the file holds no X, so the box shows its design text
+    EXPECT_EQ(control<QLineEdit>("txtX")->text().toStdString(), "300");
 }
 
 TEST_F(OptionsTest, TheCloseButtonUnloadsWithoutSaving) {
@@ -328,6 +395,78 @@ TEST_F(OptionsTest, TheCloseButtonUnloadsWithoutSaving) {
     EXPECT_EQ(stored(u"General", u"WindowLocationY"), "300");
     FrmSettings& again = open();
     EXPECT_EQ(again.findChild<QLineEdit*>("txtY")->text().toStdString(), "300");
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class PlacementTest : public OptionsTest {};
+
+// The X and Y boxes hold screen pixels: the point the pop-up is placed beside,
+// as it is beside the pointer (centred on the point less 30, its top 40 pixels
+// below that). X=600, Y=100 with a pop-up 265 pixels wide gives 438, 110.
+TEST_F(PlacementTest, ManualNumbersArePixelsOfThePointThePopupOpensBeside) {
+    open();
+    box("chkAutoLocation")->click();
+    auto placeAt = [&](const char* x, const char* y) {
+        control<QLineEdit>("txtX")->setText(x);
+        control<QLineEdit>("txtY")->setText(y);
+        click("cmdApply");
+        frm->openPopupForTyping();
+        return popup().pos();
+    };
+    const double width = popup().widthTwips() / popup().twipsPerPixelX();
+    const QPoint first = placeAt("600", "100");
+    EXPECT_EQ(first, QPoint(static_cast<int>(std::nearbyint(570 - width / 2)), 110));
+    if (width == 265) {
+        EXPECT_EQ(first, QPoint(438, 110));
+    }
+    // One more pixel in a box is one pixel on the screen.
+    EXPECT_EQ(placeAt("700", "250"), first + QPoint(100, 150));
+}
+
+TEST_F(PlacementTest, TheUnitStandsBesideTheBoxesAndTheBoxesExplainThePoint) {
+    FrmSettings& d = open();
+    auto* unit = control<QLabel>("lblUnit");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text().toStdString(), "pixels");
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_EQ(unit->parentWidget()->objectName().toStdString(), "fmGeneral");
+    EXPECT_GT(unit->x(), control("txtY")->geometry().right());
+    EXPECT_LT(std::abs(unit->geometry().center().y() - control("txtY")->geometry().center().y()), 3);
+    for (const char* name : {"txtX", "txtY"}) {
+        EXPECT_NE(control(name)->toolTip().indexOf("Pixels"), -1) << name;
+    }
+    // Dimmed with the X and Y labels while the location is automatic.
+    EXPECT_EQ(unit->palette().color(QPalette::WindowText), QColor(0xAC, 0xA8, 0x99));
+    box("chkAutoLocation")->click();
+    EXPECT_EQ(unit->palette().color(QPalette::WindowText), QColor(Qt::black));
+    (void)d;
+}
+
+TEST_F(PlacementTest, TheGreyedAutoCloseBoxSaysWhy) {
+    open();
+    box("chkAutoLocation")->click();
+    QCheckBox* autoClose = box("chkCloseWindow");
+    ASSERT_FALSE(autoClose->isEnabled());
+    EXPECT_NE(autoClose->toolTip().indexOf("automatic window location"), -1) << autoClose->toolTip().toStdString();
+    // A disabled widget still gets its tooltip event.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), autoClose->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(autoClose, &help);
+    EXPECT_TRUE(help.isAccepted());  // an empty tooltip would leave the event ignored
+}
+
+TEST_F(PlacementTest, UnitAndTooltipsFollowTheLanguage) {
+    open("[General]\nLanguage=Turkish\nWindowLocation=Manuel\n[CaptureSettings]\nHookKey=Ctrl\nHookMouse=Left\n"
+         "[VoiceSettings]\nSpeed=0\nEngine=0\n");
+    EXPECT_EQ(control<QLabel>("lblUnit")->text().toStdString(), "piksel");
+    EXPECT_NE(control("txtX")->toolTip().indexOf("piksel"), -1);
+    EXPECT_NE(box("chkCloseWindow")->toolTip().indexOf("otomatik"), -1);
+    EXPECT_EQ(list("cboMouse")->currentText().toStdString(), "Sol");
+    EXPECT_EQ(list("cboLanguage")->currentText().toStdString(), "Türkçe");
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ struct FailingDesktop : fake::FakeDesktop {
     }
 };
 
+// Recorded message boxes that also answer questions, as the test says.
+struct AnsweringMessages : RecordedMessages {
+    std::vector<Question> questions;
+    Answer answer = Answer::Cancel;
+    Answer ask(const Question& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+};
+
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -57,7 +67,7 @@ protected:
     TempDir program;  // a program folder with Languages/ written by the test
     std::shared_ptr<fake::FakeKeyState> keys = std::make_shared<fake::FakeKeyState>();
     std::shared_ptr<FailingDesktop> desktop = std::make_shared<FailingDesktop>();
-    std::shared_ptr<RecordedMessages> messages = std::make_shared<RecordedMessages>();
+    std::shared_ptr<AnsweringMessages> messages = std::make_shared<AnsweringMessages>();
     std::vector<std::string> log;
     std::vector<TrayNotification> records;
     std::vector<QUrl> opened;

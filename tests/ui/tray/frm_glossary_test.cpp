@@ -1,10 +1,13 @@
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "forms_fixture.h"
 
 namespace qv::test {
 namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
 
 const std::string kDeEs = "German-Spanish|GERMAN%Buch|libro|||%";
 
@@ -160,10 +163,107 @@ TEST_F(GlossaryManagerTest, ClosingUnloadsSoTheNextOpeningListsTheCurrentSet) {
     FrmGlossary& g = open();
     select(g, 0);
     button(g, "cmdRemove")->click();
+    messages->answer = MessageBoxes::Answer::No;  // close without applying
     g.close();
+    EXPECT_EQ(messages->questions.size(), 1u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(forms->glossaryManager(), nullptr);
     EXPECT_EQ(open().keys().size(), 3);
+}
+
+
+TEST_F(GlossaryManagerTest, OpenedFromThePopupMenuItComesToTheFrontAboveThePopup) {
+    load();
+    popup().show();
+    frm->Browser_MenuAction(3);  // the pop-up's "Glossaries..." entry
+    FrmGlossary* g = forms->glossaryManager();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->isVisible());
+    // The pop-up stays on top; so does the manager, or it would open behind it.
+    EXPECT_TRUE(popup().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(g->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), g);
+    // Opened again while open: the same dialog, brought to the front again.
+    popup().activateWindow();
+    QCoreApplication::processEvents();
+    frm->Browser_MenuAction(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(forms->glossaryManager(), g);
+    EXPECT_EQ(QApplication::activeWindow(), g);
+}
+
+TEST_F(GlossaryManagerTest, ClosingWithAnUnappliedChangeAsksAndDoesWhatTheAnswerSays) {
+    FrmGlossary& first = open();
+    first.close();  // nothing changed: no question
+    EXPECT_TRUE(messages->questions.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Cancel: the dialog stays with its rows.
+    FrmGlossary& g = open();
+    select(g, 0);
+    button(g, "cmdDown")->click();
+    messages->answer = MessageBoxes::Answer::Cancel;
+    EXPECT_FALSE(g.close());
+    ASSERT_EQ(messages->questions.size(), 1u);
+    const MessageBoxes::Question& q = messages->questions[0];
+    EXPECT_EQ(s(q.title), "Glossaries...");
+    EXPECT_EQ(s(q.text), "The order of the glossaries was changed. Apply the changes?");
+    EXPECT_EQ(s(q.yes), "&Yes");
+    EXPECT_EQ(s(q.no), "&No");
+    EXPECT_EQ(s(q.cancel), "Cancel");
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(forms->glossaryManager(), &g);
+    EXPECT_EQ(map(), "data\\en.glossary|data\\fr.glossary|data\\de.glossary|");
+
+    // Yes: applied, then closed.
+    messages->answer = MessageBoxes::Answer::Yes;
+    EXPECT_TRUE(g.close());
+    EXPECT_EQ(map(), "data\\fr.glossary|data\\en.glossary|data\\de.glossary|");
+    EXPECT_EQ(frm->glossaries().titles[0], u"English-French");
+    EXPECT_EQ(forms->glossaryManager(), nullptr);
+}
+
+TEST_F(GlossaryManagerTest, EscapeAsksTooAndAnAppliedChangeNeedsNoQuestion) {
+    FrmGlossary& g = open();
+    select(g, 2);
+    button(g, "cmdUp")->click();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(messages->questions.size(), 1u);
+    EXPECT_TRUE(g.isVisible());  // answered Cancel
+    button(g, "cmdApply")->click();
+    EXPECT_FALSE(g.hasUnappliedChange());
+    EXPECT_TRUE(g.close());
+    EXPECT_EQ(messages->questions.size(), 1u);
+}
+
+TEST_F(GlossaryManagerTest, YesWithAMapThatCannotBeWrittenKeepsTheDialogOpen) {
+    FrmGlossary& g = open();
+    select(g, 0);
+    button(g, "cmdRemove")->click();
+    std::filesystem::remove(data.path() + "dbMap.mp");
+    messages->answer = MessageBoxes::Answer::Yes;
+    EXPECT_FALSE(g.close());
+    EXPECT_TRUE(g.isVisible());
+    ASSERT_EQ(messages->shown.size(), 1u);  // the failed save, said where the user acted
+    EXPECT_EQ(g.keys().size(), 2);
+}
+
+TEST_F(GlossaryManagerTest, HeaderToAndQuestionComeFromTheLanguagePack) {
+    config("[General]\nLanguage=German\nWindowLocation=Auto\n[CaptureSettings]\nHookKey=Ctrl\nHookMouse=Right\n"
+           "[VoiceSettings]\nSpeed=0\nEngine=0\n");
+    load("");
+    FrmGlossary& g = open();
+    EXPECT_EQ(s(g.list()->headerItem()->text(0)), "Glossartitel");
+    EXPECT_EQ(g.texts(), QStringList({"English nach German", "English nach French", "German nach Spanish"}));
+    select(g, 0);
+    button(g, "cmdRemove")->click();
+    messages->answer = MessageBoxes::Answer::No;
+    EXPECT_TRUE(g.close());
+    ASSERT_EQ(messages->questions.size(), 1u);
+    EXPECT_EQ(s(messages->questions[0].text), "Die Reihenfolge der Glossare wurde geändert. Änderungen übernehmen?");
+    EXPECT_EQ(s(messages->questions[0].yes), "&Ja");
+    EXPECT_EQ(map(), "data\\en.glossary|data\\fr.glossary|data\\de.glossary|");  // No: not applied
 }
 
 }  // namespace

@@ -309,3 +309,70 @@ TEST_F(FormsTest, OpenNamedDrivesTheFormsFromAScript) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+const std::string kCaptureOffEnglish =
+    "Quorvane is running. Capture is off: choose Enable in this icon's menu to translate words again.";
+
+TEST_F(FormsTest, WithCaptureOffTheTooltipSaysSoAndComesBackWithCapture) {
+    FrmMain& f = load();
+    const std::string onText = s(records.front().toolTip);
+    ASSERT_EQ(onText, "Quorvane is running. Hold (Ctrl + Right) on a word to translate it.");
+
+    tray().action("mnuDisable")->trigger();
+    EXPECT_EQ(s(records.back().toolTip), kCaptureOffEnglish);
+    f.ReadSettings();  // Apply in the Options dialog: the tooltip is rebuilt, still "off"
+    EXPECT_EQ(s(records.back().toolTip), kCaptureOffEnglish);
+    tray().action("mnuDisable")->trigger();
+    EXPECT_EQ(s(records.back().toolTip), onText);
+
+    f.Browser_MenuAction(5);  // the pop-up's menu switches it off
+    ASSERT_FALSE(f.captureEnabled());
+    EXPECT_EQ(s(records.back().toolTip), kCaptureOffEnglish);
+    f.Browser_MenuAction(5);
+    EXPECT_EQ(s(records.back().toolTip), onText);
+}
+
+TEST_F(FormsTest, TheCaptureOffTooltipComesFromThePack) {
+    load(configWith("German", "Ctrl", "Left"));
+    tray().action("mnuDisable")->trigger();
+    LanguagePack german;
+    german.LoadLanguagePack(fromUtf8(QV_PROGRAM_FOLDER "/Languages/German.lpk"));
+    std::u16string expected;
+    for (const LanguageControlRecord& c : german.recordForForm(u"frmTray")->controls)
+        if (c.name == u"lblNotifyOff") expected = c.caption;
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(records.back().toolTip.toStdU16String(), expected);
+    EXPECT_LE(records.back().toolTip.size(), 127);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(FormsTest, TheShippedPacksNameTheTriggerButton) {
+    struct Case {
+        std::string language, button, tooltip;
+    };
+    const Case cases[] = {
+        {"English", "Left", "Quorvane is running. Hold (Ctrl + Left) on a word to translate it."},
+        {"German", "Right",
+         "Quorvane l\xC3\xA4uft. Dr\xC3\xBC" "cken Sie (Ctrl + rechte Maustaste) \xC3\xBC" "ber einem Wort, um es zu "
+         "\xC3\xBC" "bersetzen."},
+        {"French", "Left", "Quorvane est actif. Utilisez (Ctrl + clic gauche) sur un mot pour le traduire."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        load(configWith(c.language, "Ctrl", c.button));
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(s(records.front().toolTip), c.tooltip);
+        records.clear();
+    }
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -65,7 +65,7 @@ TEST_F(ImportDictionary, UnconvertibleDictionaryIsRefusedBeforeClosing) {
     const std::string index = temp.write("dic/broken.index", "book\tA\tB\n");  // no broken.dict beside it
     EXPECT_EQ(runImporter(index, data, desktop, CodePage::windows1252()), ImporterOutcome::ImportFailed);
     EXPECT_EQ(desktop.calls, (Calls{"critical box", "start"}));
-    const std::u16string expected = u"321The dictionary cannot be converted: ";
+    const std::u16string expected = u"The dictionary cannot be converted: ";
     EXPECT_EQ(desktop.texts[0].rfind(expected, 0), 0u);
     EXPECT_NE(desktop.texts[0].find(u"broken.index: no article file"), std::u16string::npos);
     EXPECT_EQ(map(), "data\\old.glossary|");

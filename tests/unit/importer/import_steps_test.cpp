@@ -103,11 +103,11 @@ TEST_F(ImportSteps, UnquotedExistingPathIsTakenAsItIs) {
     EXPECT_EQ(map(), "data\\old.glossary|data\\two words.glossary|");
 }
 
-TEST_F(ImportSteps, MissingSourceShowsNumberThenDescriptionAndRestarts) {
+TEST_F(ImportSteps, MissingSourceShowsTheDescriptionAndRestarts) {
     EXPECT_EQ(run(quoted(temp.path() + "downloads/gone.glossary")), ImporterOutcome::ImportFailed);
     EXPECT_EQ(desktop.calls, (Calls{"critical box", "start"}));
     EXPECT_EQ(desktop.titles[0], u"Error");
-    EXPECT_EQ(desktop.texts[0], u"53File not found");
+    EXPECT_EQ(desktop.texts[0], u"File not found");
     EXPECT_EQ(map(), "data\\old.glossary|");
 }
 
@@ -134,12 +134,16 @@ TEST_F(ImportSteps, MapInTheCodePageKeepsItsEntries) {
 
 TEST_F(ImportSteps, NonGlossaryIsRefusedBeforeAnythingChanges) {
     const std::string text = temp.write("downloads/notes.glossary", "English-German|ENGLISH%house|Haus|||%");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run(quoted(text)), ImporterOutcome::ImportFailed);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    // The number is logged, not glued to the front of the shown text.
+    EXPECT_NE(logged.find(": error 321: Invalid file format: \"notes.glossary\""), std::string::npos) << logged;
     EXPECT_FALSE(fileExists(data + "data/notes.glossary"));
     EXPECT_EQ(map(), "data\\old.glossary|");
     // Refused before the running program was closed; it is started (or kept) as before.
     EXPECT_EQ(desktop.calls, (Calls{"critical box", "start"}));
-    EXPECT_EQ(desktop.texts[0].rfind(u"321Invalid file format: \"notes.glossary\" is not a Quorvane glossary", 0), 0u)
+    EXPECT_EQ(desktop.texts[0].rfind(u"Invalid file format: \"notes.glossary\" is not a Quorvane glossary", 0), 0u)
         << std::string(desktop.texts[0].begin(), desktop.texts[0].end());
 }
 
@@ -147,7 +151,7 @@ TEST_F(ImportSteps, MissingDataFolderIsReportedAfterClosing) {
     fs::remove_all(data);
     EXPECT_EQ(run(quoted(source)), ImporterOutcome::ImportFailed);
     EXPECT_EQ(desktop.calls, (Calls{"close 0", "critical box", "start"}));
-    EXPECT_EQ(desktop.texts[0].rfind(u"76Path not found: " + std::u16string(data.begin(), data.end()), 0), 0u);
+    EXPECT_EQ(desktop.texts[0].rfind(u"Path not found: " + std::u16string(data.begin(), data.end()), 0), 0u);
     EXPECT_FALSE(fs::exists(data));
 }
 
@@ -197,7 +201,7 @@ TEST_F(ImportSteps, NonRegularSourcesAreRefusedAtOnce) {
         EXPECT_EQ(run(quoted(path)), ImporterOutcome::ImportFailed) << path;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << path;
         EXPECT_EQ(desktop.calls, (Calls{"critical box", "start"})) << path;
-        EXPECT_EQ(desktop.texts[0], u"75Path/File access error: " + std::u16string(path.begin(), path.end()) +
+        EXPECT_EQ(desktop.texts[0], u"Path/File access error: " + std::u16string(path.begin(), path.end()) +
                                         u" is not a regular file (a device, pipe or socket), so it is not read.");
     }
     EXPECT_EQ(map(), "data\\old.glossary|");
@@ -238,7 +242,7 @@ TEST_F(ImportOnSmallFolder, AFullFolderSaysSoAndKeepsFolderAndMap) {
     const auto before = files();
     EXPECT_EQ(run(quoted(source)), ImporterOutcome::ImportFailed);
     EXPECT_EQ(desktop.calls, (Calls{"close 0", "critical box", "start"}));
-    const std::u16string expected = u"61Disk full: not enough space to write " + fromUtf8(data) + u"data/new.glossary.";
+    const std::u16string expected = u"Disk full: not enough space to write " + fromUtf8(data) + u"data/new.glossary.";
     EXPECT_EQ(desktop.texts[0], expected) << toUtf8(desktop.texts[0]);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(map(), "data\\old.glossary|");
@@ -248,7 +252,7 @@ TEST_F(ImportOnSmallFolder, AReadOnlyFolderSaysSoAndKeepsFolderAndMap) {
     ASSERT_TRUE(mount->makeReadOnly());
     const auto before = files();
     EXPECT_EQ(run(quoted(source)), ImporterOutcome::ImportFailed);
-    const std::u16string expected = u"70Permission denied: the folder " + fromUtf8(data) + u"data is not writable.";
+    const std::u16string expected = u"Permission denied: the folder " + fromUtf8(data) + u"data is not writable.";
     EXPECT_EQ(desktop.texts[0], expected) << toUtf8(desktop.texts[0]);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(map(), "data\\old.glossary|");

@@ -108,7 +108,10 @@ TEST_F(ImporterProgram, StaleWindowIdOfAnotherProgramIsLeftAlone) {
 
 TEST_F(ImporterProgram, MissingFileIsAnErrorAndQuorvaneStillStarts) {
     EXPECT_EQ(run({"\"" + temp.path() + "in/gone.glossary\""}), 1);
-    EXPECT_EQ(errors, "Error: 53File not found\n");
+    // The box (here its stderr line) shows the description alone, as every
+    // other error of the importer; the log line before it keeps the number.
+    const std::string gone = temp.path() + "in/gone.glossary";
+    EXPECT_EQ(errors, "quorvane: importing \"" + gone + "\": error 53: File not found\nError: File not found\n");
     EXPECT_TRUE(standInStarted());
 }
 

@@ -43,11 +43,15 @@ TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFourForms) {
         {u"frmSettings",
          {u"fmGeneral", u"chkAutoStart", u"chkCloseWindow", u"chkTitleBarMode", u"chkAutoLocation", u"lblX", u"lblY",
           u"lblLanguage", u"fmCapture", u"lblKey", u"lblMouse", u"chkMouseGesture", u"fmVoice", u"lblSpeed", u"cmdOk",
-          u"cmdCancel", u"cmdApply"}},
+          u"cmdCancel", u"cmdApply", u"txtX", u"txtY", u"lblUnit", u"cboMouseLeft", u"cboMouseRight",
+          u"cboLanguageEnglish", u"cboLanguageFrench", u"cboLanguageGerman", u"cboLanguageItalian",
+          u"cboLanguageSpanish", u"cboLanguageTurkish"}},
         {u"frmTray",
          {u"lblNotify", u"mnuEnable", u"mnuTray", u"mnuHelp", u"mnuDonate", u"mnuglossaries", u"mnuOptions",
-          u"mnuDisable", u"mnuExit"}},
-        {u"frmGlossary", {u"cmdUp", u"cmdDown", u"cmdRemove", u"cmdApply", u"cmdDownload", u"lblOrder"}},
+          u"mnuDisable", u"mnuExit", u"lblNotifyOff", u"lblButtonLeft", u"lblButtonRight"}},
+        {u"frmGlossary",
+         {u"cmdUp", u"cmdDown", u"cmdRemove", u"cmdApply", u"cmdDownload", u"lblOrder", u"lstGLossary", u"lblTo",
+          u"lblApplyQuestion", u"lblYes", u"lblNo", u"lblCancel", u"lblNotSaved"}},
     };
     ASSERT_EQ(english.formCount(), 4);
     for (const auto& form : english.forms()) {
@@ -94,6 +98,11 @@ TEST(ShippedPacks, EnglishCarriesTheDesignTexts) {
         {u"frmGlossary", u"cmdApply", u"&Apply Changes", u"Apply Changes"},
         {u"frmGlossary", u"cmdDownload", u"Add &Glossary", nullptr},
         {u"frmGlossary", u"lblOrder", u"You can drag and drop the glossary line to put in order glossaries", nullptr},
+        {u"frmSettings", u"cboMouseLeft", u"Left", nullptr},
+        {u"frmSettings", u"cboMouseRight", u"Right", nullptr},
+        {u"frmSettings", u"lblUnit", u"pixels", nullptr},
+        {u"frmGlossary", u"lstGLossary", u"Glossary Title", nullptr},
+        {u"frmGlossary", u"lblTo", u" to ", nullptr},
     };
     for (const auto& t : texts) {
         const LanguageControlRecord* c = control(english, t.form, t.control);
@@ -149,6 +158,15 @@ TEST_P(TranslatedPack, DiffersFromEnglish) {
     EXPECT_NE(control(pack, u"frmTray", u"lblNotify")->caption, control(english, u"frmTray", u"lblNotify")->caption);
     EXPECT_NE(control(pack, u"frmSettings", u"cmdCancel")->caption,
               control(english, u"frmSettings", u"cmdCancel")->caption);
+    // The words shown inside lists and questions are translated too.
+    const std::pair<const char16_t*, const char16_t*> inside[] = {
+        {u"frmSettings", u"cboMouseLeft"},  {u"frmSettings", u"cboMouseRight"}, {u"frmTray", u"lblButtonLeft"},  {u"frmSettings", u"cboLanguageGerman"},
+        {u"frmSettings", u"cboLanguageEnglish"}, {u"frmTray", u"lblNotifyOff"},  {u"frmGlossary", u"lstGLossary"},
+        {u"frmGlossary", u"lblTo"},         {u"frmGlossary", u"lblApplyQuestion"}, {u"frmGlossary", u"lblYes"},
+    };
+    for (const auto& [form, name] : inside)
+        EXPECT_NE(control(pack, form, name)->caption, control(english, form, name)->caption) << toUtf8(name);
+    EXPECT_NE(control(pack, u"frmSettings", u"txtX")->toolTip, control(english, u"frmSettings", u"txtX")->toolTip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryPack,
