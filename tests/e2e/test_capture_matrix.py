@@ -140,10 +140,15 @@ class CaptureMatrixTest(unittest.TestCase):
             self.fail(program + " is not installed (scripts/install-deps.sh installs it)")
         return path
 
-    def open(self, argv, window_search, env=None):
+    def open(self, argv, window_search, env=None, caret_to_end=False):
         self.app = App(argv, window_search, self.workdir, env)
         self.assertIsNotNone(self.app.window, "%s showed no window" % argv[0])
         harness.run("xdotool", "windowactivate", "--sync", str(self.app.window), check=False)
+        if caret_to_end:
+            # An editor opens with its blinking caret against the first word; a
+            # caret drawn into the OCR strip at the press can change a letter
+            # ("market" read as "jarket"), so the caret waits at the end.
+            harness.run("xdotool", "key", "--clearmodifiers", "ctrl+End", check=False)
         # Drawn once the oracle sees most of the words, and the same twice in a row.
         located = {}
         for _ in range(12):
@@ -203,19 +208,21 @@ class CaptureMatrixTest(unittest.TestCase):
 
     def test_mousepad(self):
         mousepad = self.need("mousepad")
-        located = self.open([mousepad, "--disable-server", self.text_document()], ["--class", "mousepad"])
+        located = self.open([mousepad, "--disable-server", self.text_document()], ["--class", "mousepad"],
+                            caret_to_end=True)
         self.check_every_word("mousepad (GTK 3)", located)
 
     def test_gnome_text_editor(self):
         editor = self.need("gnome-text-editor")
         located = self.open([editor, "--standalone", "--ignore-session", self.text_document()],
-                            ["--class", "gnome-text-editor"])
+                            ["--class", "gnome-text-editor"], caret_to_end=True)
         self.check_every_word("gnome-text-editor (GTK 4)", located)
 
     def test_featherpad(self):
         featherpad = self.need("featherpad")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-        located = self.open([featherpad, "--standalone", self.text_document()], ["--class", "featherpad"], env)
+        located = self.open([featherpad, "--standalone", self.text_document()], ["--class", "featherpad"], env,
+                            caret_to_end=True)
         self.check_every_word("featherpad (Qt 5)", located)
 
     def test_chromium_without_accessibility(self):

@@ -26,6 +26,7 @@
 #include "main/popup/window/result_browser.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
+#include "main/settings/first_start_settings.h"
 #include "main/settings/read_settings.h"
 
 namespace qv {
@@ -123,15 +124,15 @@ void FrmMain::showError(const Error& error) {
 
 void FrmMain::ReadSettings() {
     const std::string file = dataFolder_ + "Config.ini";
-    try {
-        qv::ReadSettings(settings_, configFileReader(file));
-    } catch (...) {
-        applySettingsEffects();
-        announceSettingsRead();
-        throw;
-    }
-    applySettingsEffects();
+    // A Config.ini that cannot be used is reported, and the settings of a
+    // first start keep the program usable (tray, Options to repair it).
+    const std::u16string problem = readSettingsOrFirstStart(settings_, file, services_.firstStartVoiceIndex);
+    applySettingsEffects(!problem.empty());
     announceSettingsRead();
+    if (!problem.empty()) {
+        logError("reading the settings", err::TypeMismatch, problem);
+        services_.messages->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"), q(problem));
+    }
 }
 
 void FrmMain::announceSettingsRead() {
@@ -139,10 +140,11 @@ void FrmMain::announceSettingsRead() {
     emit settingsRead();
 }
 
-void FrmMain::applySettingsEffects() {
+void FrmMain::applySettingsEffects(bool firstStartSettings) {
     // The timer follows the stored switch; any other value leaves it as it is.
     const std::u16string autoClose =
-        ReadConfigValue(config::kGeneral, config::kAutoCloseWindow, dataFolder_ + "Config.ini");
+        firstStartSettings ? (settings_.autoClose ? config::kOn : config::kOff)
+                           : ReadConfigValue(config::kGeneral, config::kAutoCloseWindow, dataFolder_ + "Config.ini");
     if (autoClose == config::kOn) positionTimer_.start();
     else if (autoClose == config::kOff) positionTimer_.stop();
     if (voice_) voice_->setRate(settings_.voiceRate);

@@ -39,6 +39,7 @@ struct FrmMainServices {
     std::u16string programFolder;             // Languages/ lies beside it
     std::string dataFolder;                   // ends in "/"
     bool backgroundStart = false;
+    int firstStartVoiceIndex = 0;             // the voice a first start's settings speak with
 };
 
 class FrmMain : public QObject, public ProgramHost, public TriggerListener {
@@ -97,6 +98,7 @@ public:
     const FrmMainServices& services() const { return services_; }
     // The data folder Load will use.
     const std::string& dataFolderToLoad() const { return services_.dataFolder; }
+    void setFirstStartVoiceIndex(int index) { services_.firstStartVoiceIndex = index; }
     const SettingsState& settings() const override { return settings_; }
     bool captureEnabled() const override { return captureEnabled_; }
     bool backgroundStart() const override { return services_.backgroundStart; }
@@ -118,7 +120,7 @@ signals:
     void settingsRead();
 
 private:
-    void applySettingsEffects();
+    void applySettingsEffects(bool firstStartSettings);
     void announceSettingsRead();
     void speak(bool fromButton);
     void runUnloadStep(const std::function<void()>& step);

@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     if (lock.heldByAnother()) return 0;  // another copy runs
     if (!lock.owns()) std::fprintf(stderr, "quorvane: %s; starting anyway\n", lock.error().c_str());
 
+    if (const std::string problem = qv::missingDisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem.c_str());  // instead of the toolkit's abort
+        return 1;
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorvane"));
     app.setQuitOnLastWindowClosed(false);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "common/codepage.h"
 #include "common/error_report.h"
 #include "component/kestrune_client.h"
 #include "main/app/first_start.h"
@@ -14,7 +15,9 @@
 #include "main/forms/program_forms.h"
 #include "main/popup/window/popup_window.h"
 #include "main/popup/window/result_browser.h"
+#include "main/language/qt/qt_text.h"
 #include "main/settings/data_folder.h"
+#include "main/settings/data_folder_setup.h"
 
 namespace qv {
 
@@ -70,11 +73,18 @@ void Program::prepareFirstStart() {
         } catch (...) {
             logException("listing the voices", std::current_exception());  // the first voice, then
         }
+        frmMain_->setFirstStartVoiceIndex(voiceIndex);
         const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
-        prepareDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+        // Makes a new data folder in one step, completes a half-made one and
+        // removes what interrupted writes left behind.
+        setUpDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
     } catch (...) {
-        logException("preparing the data folder", std::current_exception());
+        const Error error = asError(std::current_exception());
+        logError("preparing the data folder", error);
+        messages_->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
     }
+    if (!CodePage::activeProblem().empty())
+        messages_->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"), q(CodePage::activeProblem()));
 }
 
 void Program::start() {

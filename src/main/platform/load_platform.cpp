@@ -1,5 +1,7 @@
 #include "main/platform/load_platform.h"
 
+#include <cstdlib>
+
 #include "common/error_report.h"
 #include "common/text.h"
 #include "main/platform/basic/basic_platform.h"
@@ -53,6 +55,17 @@ Platform loadPlatform() {
     if (x11::choosePlatform(&reason) == x11::PlatformKind::X11) addX11(platform);
     else platform.captureUnavailable = reason;
     return platform;
+}
+
+std::string missingDisplayProblem() {
+    for (const char* other : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(other);
+        if (value && *value) return {};
+    }
+    if (x11::displayOpens()) return {};
+    const char* display = std::getenv("DISPLAY");
+    const std::string name = display && *display ? std::string("\"") + display + "\"" : "(DISPLAY is not set)";
+    return "cannot open the X display " + name + ": start Quorvane inside a desktop session.";
 }
 
 }  // namespace qv

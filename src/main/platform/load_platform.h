@@ -1,6 +1,8 @@
 // Chooses the desktop platform of the running program and builds it.
 #pragma once
 
+#include <string>
+
 #include "main/platform/platform.h"
 
 namespace qv {
@@ -9,5 +11,9 @@ namespace qv {
 // QUORVANE_PLATFORM=basic; otherwise the basic platform, on which capture is
 // off (Platform::captureUnavailable says why). Speech is espeak-ng either way.
 Platform loadPlatform();
+
+// Why the program cannot show a window at all ("" when it can): no X display
+// answers, and neither a Wayland display nor QT_QPA_PLATFORM names another.
+std::string missingDisplayProblem();
 
 }  // namespace qv

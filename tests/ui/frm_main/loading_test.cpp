@@ -27,13 +27,19 @@ struct LoadFailure {
 
 class LoadingFailure : public FrmMainTest, public testing::WithParamInterface<LoadFailure> {};
 
-TEST_P(LoadingFailure, ShowsTheErrorAndSkipsTheRest) {
+// An unusable Config.ini no longer stops the start: it is reported naming the
+// file, and the settings of a first start bring up the tray and the glossaries.
+TEST_P(LoadingFailure, IsReportedAndTheFirstStartSettingsAreUsed) {
     if (GetParam().config == "<none>") load("");
     else load(GetParam().config);
-    EXPECT_EQ(messages->shown, std::vector<std::string>{"Quorvane|" + GetParam().message});
-    EXPECT_EQ(monitor, nullptr);  // never created
-    EXPECT_TRUE(log.empty());     // no tray
-    EXPECT_TRUE(frm->glossaries().texts.empty());
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].starts_with("Quorvane|")) << messages->shown[0];
+    EXPECT_NE(messages->shown[0].find("Config.ini"), std::string::npos) << messages->shown[0];
+    EXPECT_NE(messages->shown[0].find(GetParam().message), std::string::npos) << messages->shown[0];
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->calls.back(), "Start 2 2");  // the first start's Ctrl + right button
+    EXPECT_EQ(log.front(), "tray load");
+    EXPECT_EQ(frm->glossaries().texts.size(), 2u);
 }
 
 std::string withSpeed(const std::string& speed) {
@@ -43,9 +49,9 @@ std::string withSpeed(const std::string& speed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingFailure,
-                         testing::Values(LoadFailure{"no_config_ini", "<none>", "Type mismatch Err No:13"},
-                                         LoadFailure{"speed_not_a_number", withSpeed("abc"), "Type mismatch Err No:13"},
-                                         LoadFailure{"speed_overflows", withSpeed("40000"), "Overflow Err No:6"}),
+                         testing::Values(LoadFailure{"no_config_ini", "<none>", "Config.ini"},
+                                         LoadFailure{"speed_not_a_number", withSpeed("abc"), "Speed"},
+                                         LoadFailure{"speed_overflows", withSpeed("40000"), "Speed"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrmMainTest, WithoutSpeechNothingElseIsSetUp) {

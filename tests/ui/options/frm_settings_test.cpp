@@ -376,7 +376,10 @@ TEST_F(OptionsTest, ASettingsReadThatFailsAfterTheSaveIsShownAndTheDialogStaysUs
     click("cmdApply");
     EXPECT_EQ(stored(u"VoiceSettings", u"Speed"), "abc");
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0], "Quorvane|Type mismatch Err No:13");
+    // Reported naming the file and the value; the first start's settings are used.
+    EXPECT_TRUE(messages->shown[0].starts_with("Quorvane|")) << messages->shown[0];
+    EXPECT_NE(messages->shown[0].find("Config.ini"), std::string::npos) << messages->shown[0];
+    EXPECT_NE(messages->shown[0].find("Speed"), std::string::npos) << messages->shown[0];
     EXPECT_EQ(monitor->calls, std::vector<std::string>({"Stop", "Start 2 2"}));
     EXPECT_TRUE(d.isVisible());
     control<QLineEdit>("txtX")->setText("5");

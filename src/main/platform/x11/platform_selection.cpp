@@ -20,6 +20,15 @@ PlatformKind basic(std::string* reason, const std::string& why) {
 
 }  // namespace
 
+bool displayOpens() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    Display* connection = XOpenDisplay(display);
+    if (!connection) return false;
+    XCloseDisplay(connection);
+    return true;
+}
+
 PlatformKind choosePlatform(std::string* reason) {
     if (reason) reason->clear();
     if (const char* forced = std::getenv("QUORVANE_PLATFORM")) {

@@ -13,4 +13,7 @@ enum class PlatformKind { X11, Basic };
 // for the user) or an empty string for X11.
 PlatformKind choosePlatform(std::string* reason = nullptr);
 
+// True when the X display named by DISPLAY answers.
+bool displayOpens();
+
 }  // namespace qv::x11

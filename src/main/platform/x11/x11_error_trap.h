@@ -18,6 +18,8 @@ public:
     // Waits until the server has answered every request so far and returns
     // the code of the first error among them (Success when none); clears it.
     int sync();
+    // sync() found an error.
+    bool failed() { return sync() != Success; }
 
 private:
     Display* display_;

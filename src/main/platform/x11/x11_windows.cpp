@@ -1,5 +1,7 @@
 #include "main/platform/x11/x11_windows.h"
 
+#include "main/platform/x11/x11_error_trap.h"
+
 #include <deque>
 
 namespace qv::x11 {
@@ -38,6 +40,7 @@ Window clientBelow(Display* display, Window top) {
 }  // namespace
 
 bool hasWmState(Display* display, Window window) {
+    ErrorTrap trap(display);  // the window may be gone by now
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
     Atom type = None;
     int format = 0;
@@ -46,7 +49,7 @@ bool hasWmState(Display* display, Window window) {
     const int status =
         XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
     if (data) XFree(data);
-    return status == Success && type != None;
+    return status == Success && type != None && !trap.failed();
 }
 
 Window clientWindowAt(Display* display, int rootX, int rootY) {

@@ -4,7 +4,7 @@
 #include <poll.h>
 
 #include "common/text.h"
-#include "main/platform/x11/capture/x_error_trap.h"
+#include "main/platform/x11/x11_error_trap.h"
 #include "main/platform/x11/capture/x_windows.h"
 
 namespace qv::capture {
@@ -58,7 +58,7 @@ std::optional<std::u16string> XPrimarySelection::convert(Atom target, Deadline d
     }
     if (event.xselection.property == None) return std::nullopt;
 
-    XErrorTrap trap(display_);
+    x11::ErrorTrap trap(display_);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "main/platform/x11/capture/x_error_trap.h"
+#include "main/platform/x11/x11_error_trap.h"
 #include "main/platform/x11/capture/x_windows.h"
 
 namespace qv::capture {
@@ -38,7 +38,7 @@ GrayImage XScreenReader::grab(const Rect& wanted) {
     GrayImage out;
     Rect area = wanted.intersected(screenRect());
     if (area.empty()) return out;
-    XErrorTrap trap(display_);
+    x11::ErrorTrap trap(display_);
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
                               static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
                               ZPixmap);

@@ -3,12 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "main/platform/x11/capture/x_error_trap.h"
+#include "main/platform/x11/x11_error_trap.h"
+#include "main/platform/x11/x11_windows.h"
 
 namespace qv::capture {
 
 std::optional<unsigned long> windowCardinal(Display* display, Window window, const char* property, Atom type) {
-    XErrorTrap trap(display);
+    x11::ErrorTrap trap(display);
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -23,20 +24,6 @@ std::optional<unsigned long> windowCardinal(Display* display, Window window, con
     return value;
 }
 
-bool hasWmState(Display* display, Window window) {
-    XErrorTrap trap(display);
-    Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &actualType, &format,
-                                    &count, &after, &data) == Success &&
-                 actualType != None;
-    if (data) XFree(data);
-    return found && !trap.failed();
-}
-
 Window topLevelOf(Display* display, Window window) {
     Window root = DefaultRootWindow(display);
     Window current = window, belowRoot = 0;
@@ -44,7 +31,7 @@ Window topLevelOf(Display* display, Window window) {
         if (hasWmState(display, current)) return current;
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        XErrorTrap trap(display);
+        x11::ErrorTrap trap(display);
         Status ok = XQueryTree(display, current, &rootReturn, &parent, &children, &count);
         if (children) XFree(children);
         if (!ok || trap.failed()) return 0;
@@ -58,7 +45,7 @@ Window topLevelAtPoint(Display* display, Point point) {
     Window root = DefaultRootWindow(display);
     Window current = root, found = 0;
     for (int depth = 0; depth < 64; ++depth) {
-        XErrorTrap trap(display);
+        x11::ErrorTrap trap(display);
         int x = 0, y = 0;
         Window child = 0;
         if (!XTranslateCoordinates(display, root, current, point.x, point.y, &x, &y, &child) || trap.failed() ||
@@ -83,7 +70,7 @@ int processOfWindow(Display* display, Window window) {
 }
 
 std::optional<Rect> windowScreenRect(Display* display, Window window) {
-    XErrorTrap trap(display);
+    x11::ErrorTrap trap(display);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || trap.failed()) return std::nullopt;
     if (attributes.map_state != IsViewable) return std::nullopt;

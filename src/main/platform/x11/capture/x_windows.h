@@ -7,13 +7,15 @@
 #include <optional>
 
 #include "main/platform/x11/capture/screen_image.h"
+#include "main/platform/x11/x11_windows.h"
 
 namespace qv::capture {
 
 // A window's single 32-bit value property (CARDINAL or WINDOW); nullopt when absent.
 std::optional<unsigned long> windowCardinal(Display* display, Window window, const char* property, Atom type);
 
-bool hasWmState(Display* display, Window window);
+// Whether a window is a client's top level (has WM_STATE): the desktop's own test.
+using x11::hasWmState;
 
 // The application's top-level window that contains window: the window itself
 // or its nearest ancestor with WM_STATE, else the ancestor just below the
