@@ -168,6 +168,43 @@ class TrayTest(unittest.TestCase):
         texts = wait_until(lambda: harness.tooltip_texts() or None, 10, 0.2)
         self.assertEqual(texts, [expected])
 
+    def test_a_second_start_shows_the_running_copys_popup(self):
+        self.start()
+        self.assertFalse(self.quorvane.popup_visible())
+        # A log-in start finds the copy running and shows nothing.
+        quiet = run(os.path.join(harness.BIN, "quorvane"), "/background", env=self.data.env(), timeout=10)
+        self.assertEqual(quiet.returncode, 0)
+        time.sleep(0.5)
+        self.assertFalse(self.quorvane.popup_visible())
+        # A start by the user shows the running copy's pop-up and ends.
+        second = run(os.path.join(harness.BIN, "quorvane"), env=self.data.env(), timeout=10)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertTrue(wait_until(self.quorvane.popup_visible, 5), self.quorvane.output())
+        self.assertEqual(harness.processes_named("quorvane", self.data.runtime), [self.pid()])
+
+    def test_start_balloon_appears_at_the_docked_icon_not_in_the_corner(self):
+        self.assertTrue(wait_until(harness.tray_manager, 20), "no system tray runs on this desktop (tint2)")
+        self.quorvane = harness.Quorvane(self.data)  # a start by the user: the balloon is shown
+        seen_in_corner = []
+
+        def balloon():
+            icons = set(harness.docked_icons(self.pid()))
+            for w in harness.search_windows("--all", "--pid", str(self.pid())):
+                g = harness.window_geometry(w)
+                if w in icons or g.get("state") != "IsViewable" or not harness.is_override_redirect(w):
+                    continue
+                if g["x"] < 100 and g["y"] < 100:
+                    seen_in_corner.append(g)
+                return g
+            return None
+        found = wait_until(balloon, 15, 0.02)
+        self.assertIsNotNone(found, "no balloon appeared\n" + self.desktop_state())
+        self.assertEqual(seen_in_corner, [])
+        icon = harness.window_geometry(self.icon())
+        self.assertGreater(found["y"] + found["h"], 768 - 200, found)  # just above the panel at the bottom
+        self.assertLessEqual(found["x"], icon["x"] + icon["w"], (found, icon))
+        self.assertGreaterEqual(found["x"] + found["w"], icon["x"], (found, icon))
+
     def test_tooltip_follows_the_stored_trigger(self):
         self.start(CaptureSettings__HookKey="Shift", CaptureSettings__HookMouse="Left")
         icon = self.icon()

@@ -11,6 +11,7 @@
 #include "component/kestrune_client.h"
 #include "main/app/first_start.h"
 #include "main/app/frm_main.h"
+#include "main/app/running_instance.h"
 #include "main/forms/message_boxes.h"
 #include "main/forms/program_forms.h"
 #include "main/popup/window/popup_window.h"
@@ -60,6 +61,7 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
 }
 
 Program::~Program() {
+    secondStarts_.reset();
     frmMain_.reset();
     forms_.reset();
 }
@@ -98,6 +100,21 @@ void Program::start() {
     // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
     QTimer::singleShot(0, [this] { forms_->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { frmMain_->window().hide(); });
+}
+
+void Program::listenForSecondStarts(const QString& path) {
+    secondStarts_ = std::make_unique<RunningInstanceChannel>([this] {
+        try {
+            frmMain_->openPopupForTyping();
+        } catch (...) {
+            logException("showing the pop-up for a second start", std::current_exception());
+        }
+    });
+    const QString problem = secondStarts_->listen(path);
+    // A second start then only says on stderr that this copy runs.
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "quorvane: cannot listen at %s for later starts: %s\n", path.toLocal8Bit().constData(),
+                     problem.toLocal8Bit().constData());
 }
 
 }  // namespace qv

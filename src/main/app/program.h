@@ -3,6 +3,7 @@
 // start's data folder).
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace qv {
 class FrmMain;
 class ProgramForms;
 class QtMessageBoxes;
+class RunningInstanceChannel;
 
 class Program {
 public:
@@ -25,12 +27,17 @@ public:
     // tray form). Needs a QApplication.
     void start();
 
+    // A later start by the user asks at path to see the pop-up; it is shown
+    // as a tray double click shows it.
+    void listenForSecondStarts(const QString& path);
+
 private:
     void prepareFirstStart();
 
     std::shared_ptr<QtMessageBoxes> messages_;
     std::unique_ptr<ProgramForms> forms_;  // the dialogs outlive frmMain
     std::unique_ptr<FrmMain> frmMain_;
+    std::unique_ptr<RunningInstanceChannel> secondStarts_;
     std::string captureUnavailable_;
 };
 

@@ -5,8 +5,10 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <functional>
 
 namespace qv {
@@ -55,12 +57,22 @@ public:
     // The message number of an activation of the icon.
     static int messageFor(QSystemTrayIcon::ActivationReason reason);
 
+    // Whether a balloon can be shown now. Through a StatusNotifier tray it
+    // goes to the desktop's notification service; on an XEmbed tray Qt draws
+    // it at the icon, so it waits until the icon is docked and its place on
+    // the screen is known (before that it would cover the top-left corner).
+    static bool balloonCanShow(bool statusNotifierTray, const QRect& iconGeometry);
+
     QSystemTrayIcon& icon() { return icon_; }
 
 private:
     void showBalloon(const TrayNotification& record);
+    void showPendingBalloon();
 
     QSystemTrayIcon icon_;
+    QTimer balloonWait_;        // polls for the docked icon's place
+    int balloonWaitTicks_ = 0;  // ticks left before a waiting balloon is dropped
+    TrayNotification pendingBalloon_;
 };
 
 }  // namespace qv

@@ -18,7 +18,9 @@ namespace qv {
 
 namespace {
 
-constexpr std::int32_t kMaxGlossaryIndex = 32767;  // glossary indexes are 16-bit signed
+// Glossary indexes are 16-bit signed (0 to 32767); with the element after the
+// last "|", which is never opened, a map may hold one element more.
+constexpr std::size_t kMaxMapEntries = 32768;
 
 std::u16string trimSpaces(const std::u16string& s) {
     std::size_t b = s.find_first_not_of(u' ');
@@ -90,7 +92,7 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
     }
 
     std::vector<std::u16string> entries = splitMapText(mapText);
-    if (entries.size() - 1 > static_cast<std::size_t>(kMaxGlossaryIndex)) raise(err::Overflow);
+    if (entries.size() - 1 > kMaxMapEntries) raise(err::Overflow);
     set.mapEntries = std::move(entries);
 
     std::unique_ptr<Decipherer> cipher;
@@ -127,7 +129,9 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
         }
         const std::size_t skip = body.isUtf16() ? 1 : 0;
         const std::size_t bar = body.find(u'|');
-        if (bar == GlossaryBody::npos || bar <= skip) raise(err::InvalidCall);
+        // A code-page text may start with "|" (an empty title); a UTF-16 text
+        // needs at least one character between the byte-order mark and "|".
+        if (bar == GlossaryBody::npos || (skip != 0 && bar <= skip)) raise(err::InvalidCall);
 
         set.titles[i] = body.substr(skip, bar - skip);
         set.languageTags[i] = body.substr(bar + 1, 7);

@@ -225,6 +225,20 @@ TEST(QtTrayIconHost, ActivationsArriveAsTheClassicMouseMessages) {
     EXPECT_EQ(host.icon().contextMenu(), nullptr);  // the tray form opens its menu itself
 }
 
+TEST(QtTrayIconHost, BalloonWaitsForTheDockedIconUnlessTheNotificationServiceTakesIt) {
+    struct Case {
+        bool statusNotifierTray;
+        QRect geometry;
+        bool shows;
+    };
+    for (const Case& c : {Case{false, QRect(), false},                  // not yet embedded
+                          Case{false, QRect(0, 0, 22, 22), false},      // embedded window, not yet placed
+                          Case{false, QRect(980, 744, 22, 22), true},   // docked in a panel
+                          Case{true, QRect(), true}})                   // notification service draws it
+        EXPECT_EQ(QtTrayIconHost::balloonCanShow(c.statusNotifierTray, c.geometry), c.shows)
+            << c.statusNotifierTray << " " << c.geometry.x() << "," << c.geometry.y();
+}
+
 TEST_F(FormsTest, AnErrorInTheMouseHandlerShowsTheAdvisoryBoxNamingTheHandler) {
     load();
     desktop->failScreen = true;

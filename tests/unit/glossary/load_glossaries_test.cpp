@@ -103,6 +103,18 @@ TEST(LoadGlossaries, Utf16GlossaryGivesTheSameTitleTagAndEntriesAsAnsi) {
     EXPECT_EQ(set.texts[1].toString(), u"\uFEFF" + set.texts[0].toString());
 }
 
+TEST(LoadGlossaries, CodePageTextStartingWithBarLoadsWithAnEmptyTitle) {
+    DataFolder folder;
+    folder.glossary("untitled.glossary", "|ENGLISH%book|Buch%");
+    folder.map("data\\untitled.glossary|");
+    GlossarySet set;
+    LoadGlossaries(set, folder.path(), plainCipher());
+    EXPECT_EQ(utf8(set.titles), std::vector<std::string>{""});
+    EXPECT_EQ(utf8(set.languageTags), std::vector<std::string>{"ENGLISH"});
+    ASSERT_EQ(set.texts.size(), 1u);
+    EXPECT_EQ(set.texts[0].findEntry(u"book"), 8u);
+}
+
 TEST(LoadGlossaries, EveryByteValueSurvivesLoading) {
     std::string body;
     for (int b = 0; b < 256; ++b)
@@ -222,14 +234,18 @@ TEST(LoadGlossaries, MoreThan32768MapEntriesOverflowBeforeAnyGlossaryIsRead) {
     int created = 0;
     GlossarySet set;
     std::string map;
-    for (int i = 0; i < 32768; ++i) map += "data\\en.glossary|";  // 32769 elements
+    for (int i = 0; i < 32769; ++i) map += "data\\en.glossary|";  // 32769 entries
     folder.map(map);
     EXPECT_EQ(errorNumberOf([&] { LoadGlossaries(set, folder.path(), plainCipher(&created)); }), err::Overflow);
     EXPECT_EQ(created, 0);
     EXPECT_TRUE(set.mapEntries.empty());
 
-    folder.map(std::string(32767, '|'));  // 32768 elements: fits, and the first blank ends the list
+    // Exactly 32768 entries fit (indexes 0 to 32767); the first, blank, ends the list.
+    folder.map(std::string(32768, '|'));
     EXPECT_EQ(errorNumberOf([&] { LoadGlossaries(set, folder.path(), plainCipher(&created)); }), 0);
+    EXPECT_EQ(set.mapEntries.size(), 32769u);
+    folder.map(std::string(32769, '|'));
+    EXPECT_EQ(errorNumberOf([&] { LoadGlossaries(set, folder.path(), plainCipher(&created)); }), err::Overflow);
 }
 
 // A load that finds no glossary replaces the earlier set, so glossaries the
