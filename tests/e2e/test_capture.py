@@ -145,6 +145,11 @@ class CaptureTest(unittest.TestCase):
         left, top = expected_popup(word["x"], word["y"])
         self.assertLessEqual(abs(geometry["x"] - left), 2, geometry)
         self.assertLessEqual(abs(geometry["y"] - top), 2, geometry)
+        # A tool window: kept out of the task bar and the pager, its caption as it is.
+        props = run("xprop", "-id", str(self.quorvane.popup()), "_NET_WM_STATE", "WM_NAME").stdout
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", props)
+        self.assertIn("_NET_WM_STATE_SKIP_PAGER", props)
+        self.assertIn('"quorvane_main_window"', props)
 
     def test_xterm_words_through_ocr(self):
         self.start()
