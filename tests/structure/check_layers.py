@@ -21,7 +21,8 @@ LAYERS = {
     "src/convert": ["src/common", "src/cipher"],
     "src/main/language": ["src/common"],
     "src/main/settings": ["src/common"],
-    "src/main/platform": ["src/common"],
+    "src/x11": ["src/common"],
+    "src/main/platform": ["src/common", "src/x11"],
     "src/main/popup": ["src/common", "src/main/glossary", "src/main/language", "src/main/settings",
                        "src/main/platform"],
     "src/main/forms": ["src/common", "src/main/glossary", "src/main/language", "src/main/settings",
@@ -31,7 +32,7 @@ LAYERS = {
     # The glossary-file codec (plain text, RC4 under the built-in key) is the
     # tool's; the importer checks files with it.
     "tools": ["src/common", "src/component", "src/cipher", "src/convert", "src/main/glossary", "src/main/settings"],
-    "src/importer": ["src/common", "src/convert", "src/main/glossary", "src/main/settings", "tools"],
+    "src/importer": ["src/common", "src/convert", "src/main/glossary", "src/main/settings", "src/x11", "tools"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

@@ -7,68 +7,35 @@
 #include <thread>
 
 #include "importer/tray_window_class.h"
+#include "x11/display_connection.h"
+#include "x11/error_trap.h"
 
 namespace qv::importer {
 
 namespace {
 
-// Xlib reports protocol errors (BadWindow for a window that is gone) through
-// one process-wide handler; it is installed only while this code talks to
-// the server and records that an error happened.
-bool gErrorSeen = false;
-
-int recordError(Display*, XErrorEvent*) {
-    gErrorSeen = true;
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    ErrorTrap() : previous_(XSetErrorHandler(recordError)) {}
-    ~ErrorTrap() { XSetErrorHandler(previous_); }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    XErrorHandler previous_;
-};
-
-class DisplayConnection {
-public:
-    DisplayConnection() : display_(XOpenDisplay(nullptr)) {}
-    ~DisplayConnection() {
-        if (display_) XCloseDisplay(display_);
-    }
-    DisplayConnection(const DisplayConnection&) = delete;
-    DisplayConnection& operator=(const DisplayConnection&) = delete;
-    Display* get() const { return display_; }
-
-private:
-    Display* display_;
-};
-
 bool windowExists(Display* display, Window window) {
-    XSync(display, False);
-    gErrorSeen = false;
+    x11::ErrorTrap trap(display);
     XWindowAttributes attributes;
     const Status ok = XGetWindowAttributes(display, window, &attributes);
-    XSync(display, False);
-    return ok != 0 && !gErrorSeen;
+    return ok != 0 && !trap.failed();
 }
 
 bool isQuorvaneWindow(Display* display, Window window) {
+    x11::ErrorTrap trap(display);
     XClassHint hint{};
-    gErrorSeen = false;
     const Status ok = XGetClassHint(display, window, &hint);
-    XSync(display, False);
+    const bool failed = trap.failed();
     std::string instanceName = hint.res_name ? hint.res_name : "";
     std::string className = hint.res_class ? hint.res_class : "";
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
-    return ok != 0 && !gErrorSeen && isQuorvaneWindowClass(instanceName, className);
+    return ok != 0 && !failed && isQuorvaneWindowClass(instanceName, className);
 }
 
+// A window that vanishes meanwhile is found gone by the wait that follows.
 void sendDeleteWindow(Display* display, Window window) {
+    x11::ErrorTrap trap(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -77,7 +44,6 @@ void sendDeleteWindow(Display* display, Window window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
 }
 
 }  // namespace
@@ -96,10 +62,9 @@ const char* describe(CloseOutcome outcome) {
 
 CloseOutcome closeQuorvaneWindow(std::uint32_t windowId, std::chrono::milliseconds timeout) {
     if (windowId == 0) return CloseOutcome::NoWindowId;
-    DisplayConnection connection;
-    Display* display = connection.get();
-    if (!display) return CloseOutcome::NoDisplay;
-    ErrorTrap trap;
+    const auto connection = x11::DisplayConnection::tryOpen();
+    if (!connection) return CloseOutcome::NoDisplay;
+    Display* display = connection->get();
     const Window window = windowId;
 
     if (!windowExists(display, window)) return CloseOutcome::WindowMissing;

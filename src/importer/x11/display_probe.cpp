@@ -1,14 +1,9 @@
 #include "importer/x11/display_probe.h"
 
-#include <X11/Xlib.h>
+#include "x11/display_connection.h"
 
 namespace qv::importer {
 
-bool xDisplayOpens() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
-}
+bool xDisplayOpens() { return x11::DisplayConnection::opens(); }
 
 }  // namespace qv::importer

@@ -1,7 +1,6 @@
 // quorvane: the pop-up dictionary. One instance per user; "/background" marks
 // a start by the log-in entry.
 #include <QApplication>
-#include <QCoreApplication>
 #include <cstdio>
 
 #include "common/program_options.h"
@@ -14,16 +13,7 @@ int main(int argc, char** argv) {
     if (const auto exitCode = qv::handleProgramOptions(argc, argv, qv::kQuorvaneProgram)) return *exitCode;
     const std::string lockPath = qv::SingleInstanceLock::defaultPath();
     qv::SingleInstanceLock lock(lockPath);
-    if (lock.heldByAnother()) {
-        // Another copy runs: a start by the user shows its pop-up; a log-in start says nothing.
-        if (qv::isBackgroundStart(argc, argv)) return 0;
-        QCoreApplication core(argc, argv);
-        const QString problem = qv::askRunningInstanceToShow(qv::runningInstanceSocketPath(lockPath));
-        if (!problem.isEmpty())
-            std::fprintf(stderr, "quorvane: already running; it could not be asked to show itself: %s\n",
-                         problem.toLocal8Bit().constData());
-        return 0;
-    }
+    if (lock.heldByAnother()) return qv::greetRunningInstance(argc, argv, lockPath, qv::isBackgroundStart(argc, argv));
     if (!lock.owns()) std::fprintf(stderr, "quorvane: %s; starting anyway\n", lock.error().c_str());
 
     if (const std::string problem = qv::missingDisplayProblem(); !problem.empty()) {

@@ -1,7 +1,9 @@
 #include "main/app/running_instance.h"
 
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cstdio>
 
 namespace qv {
 
@@ -48,6 +50,16 @@ QString askRunningInstanceToShow(const QString& path, int timeoutMs) {
     // is not dropped with this process.
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
     return {};
+}
+
+int greetRunningInstance(int argc, char** argv, const std::string& lockPath, bool backgroundStart) {
+    if (backgroundStart) return 0;
+    QCoreApplication core(argc, argv);
+    const QString problem = askRunningInstanceToShow(runningInstanceSocketPath(lockPath));
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "quorvane: already running; it could not be asked to show itself: %s\n",
+                     problem.toLocal8Bit().constData());
+    return 0;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QLocalServer;
 
@@ -29,6 +30,11 @@ private:
     std::function<void()> onShowRequest_;
     QLocalServer* server_;
 };
+
+// A start that found the lock at lockPath taken: a start by the user asks the
+// running copy to show its pop-up (saying on stderr when it cannot be asked);
+// a log-in start says nothing. Returns the exit status.
+int greetRunningInstance(int argc, char** argv, const std::string& lockPath, bool backgroundStart);
 
 // Asks the copy listening at path to show its pop-up. Returns "" once the
 // request was delivered, or why it could not be. Needs a QCoreApplication.

@@ -1,9 +1,9 @@
 #include "main/platform/x11/platform_selection.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <string_view>
+
+#include "x11/display_connection.h"
 
 namespace qv::x11 {
 
@@ -22,11 +22,7 @@ PlatformKind basic(std::string* reason, const std::string& why) {
 
 bool displayOpens() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    Display* connection = XOpenDisplay(display);
-    if (!connection) return false;
-    XCloseDisplay(connection);
-    return true;
+    return display && *display && DisplayConnection::opens(display);
 }
 
 PlatformKind choosePlatform(std::string* reason) {
@@ -38,9 +34,8 @@ PlatformKind choosePlatform(std::string* reason) {
     }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return basic(reason, "no X display is set (DISPLAY is empty).");
-    Display* connection = XOpenDisplay(display);
-    if (!connection) return basic(reason, std::string("the X display \"") + display + "\" does not answer.");
-    XCloseDisplay(connection);
+    if (!DisplayConnection::opens(display))
+        return basic(reason, std::string("the X display \"") + display + "\" does not answer.");
     return PlatformKind::X11;
 }
 

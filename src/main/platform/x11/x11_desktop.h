@@ -3,7 +3,7 @@
 #pragma once
 
 #include "main/platform/desktop.h"
-#include "main/platform/x11/x11_display.h"
+#include "x11/display_connection.h"
 
 namespace qv::x11 {
 

@@ -9,7 +9,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "main/platform/x11/trigger_codes.h"
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 #include "main/platform/x11/x11_modifiers.h"
 #include "main/platform/x11/x11_windows.h"
 

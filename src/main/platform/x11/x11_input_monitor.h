@@ -12,7 +12,7 @@
 
 #include "main/platform/capture_engine.h"
 #include "main/platform/input_monitor.h"
-#include "main/platform/x11/x11_display.h"
+#include "x11/display_connection.h"
 
 class QSocketNotifier;
 union _XEvent;

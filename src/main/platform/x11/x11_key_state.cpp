@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "main/platform/x11/virtual_keys.h"
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 
 namespace qv::x11 {
 

@@ -11,7 +11,7 @@
 
 #include "main/platform/key_state.h"
 #include "main/platform/x11/key_latch.h"
-#include "main/platform/x11/x11_display.h"
+#include "x11/display_connection.h"
 
 class QSocketNotifier;
 union _XEvent;

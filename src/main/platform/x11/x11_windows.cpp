@@ -1,6 +1,6 @@
 #include "main/platform/x11/x11_windows.h"
 
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 
 #include <deque>
 

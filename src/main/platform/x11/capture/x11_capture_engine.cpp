@@ -15,8 +15,6 @@
 namespace qv {
 
 X11CaptureEngine::X11CaptureEngine() {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) raise(err::InvalidCall, fromAscii("Text capture needs an X11 display (DISPLAY is not usable)"));
     screen_ = std::make_unique<capture::XScreenReader>(display_);
     selection_ = std::make_unique<capture::XPrimarySelection>(display_);
     recognizer_ = std::make_unique<capture::TesseractRecognizer>();
@@ -30,7 +28,6 @@ X11CaptureEngine::~X11CaptureEngine() {
     chain_.reset();
     selection_.reset();
     screen_.reset();
-    if (display_) XCloseDisplay(display_);
 }
 
 void X11CaptureEngine::notePress(WindowId window, int x, int y) { chain_->notePress(window, {x, y}); }

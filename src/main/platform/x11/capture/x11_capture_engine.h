@@ -12,10 +12,10 @@
 
 #include <memory>
 
+#include "x11/display_connection.h"
 #include "main/platform/capture_engine.h"
 #include "main/platform/x11/capture/capture_chain.h"
 
-struct _XDisplay;
 
 namespace qv {
 
@@ -49,7 +49,7 @@ public:
     capture::CaptureSource lastSource() const { return chain_->lastSource(); }
 
 private:
-    _XDisplay* display_ = nullptr;
+    x11::DisplayConnection display_{"Text capture"};
     std::unique_ptr<capture::XScreenReader> screen_;
     std::unique_ptr<capture::AtspiAccessibleText> accessible_;
     std::unique_ptr<capture::TesseractRecognizer> recognizer_;

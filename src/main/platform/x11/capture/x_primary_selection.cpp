@@ -4,7 +4,7 @@
 #include <poll.h>
 
 #include "common/text.h"
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 #include "main/platform/x11/capture/x_windows.h"
 
 namespace qv::capture {

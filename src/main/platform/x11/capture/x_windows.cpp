@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 #include "main/platform/x11/x11_windows.h"
 
 namespace qv::capture {

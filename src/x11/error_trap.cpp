@@ -1,4 +1,4 @@
-#include "main/platform/x11/x11_error_trap.h"
+#include "x11/error_trap.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "main/platform/x11/x11_display.h"
+#include "x11/display_connection.h"
 
 #include <X11/Xlib.h>
 
@@ -19,6 +19,14 @@ DisplayConnection::DisplayConnection(const char* purpose) : display_(XOpenDispla
 }
 
 DisplayConnection::~DisplayConnection() { XCloseDisplay(display_); }
+
+std::unique_ptr<DisplayConnection> DisplayConnection::tryOpen(const char* name) {
+    Display* display = XOpenDisplay(name);
+    if (!display) return nullptr;
+    return std::unique_ptr<DisplayConnection>(new DisplayConnection(display));
+}
+
+bool DisplayConnection::opens(const char* name) { return tryOpen(name) != nullptr; }
 
 unsigned long DisplayConnection::root() const noexcept { return DefaultRootWindow(display_); }
 
