@@ -11,6 +11,7 @@
 #include "component/kestrune_client.h"
 #include "main/app/first_start.h"
 #include "main/app/frm_main.h"
+#include "main/app/glossary_loader.h"
 #include "main/app/running_instance.h"
 #include "main/forms/message_boxes.h"
 #include "main/forms/program_forms.h"
@@ -42,6 +43,7 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
     FrmMainServices services;
     services.platform = std::move(platform);
     services.createCipher = [] { return createKestruneService(); };
+    services.createGlossaryLoader = [] { return std::make_unique<ThreadGlossaryLoader>(); };
     services.messages = messages_;
     services.createTray = [this](FrmMain&) { return forms_->createTray(); };
     services.showOptions = [this] { forms_->showOptions(); };
