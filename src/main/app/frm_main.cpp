@@ -1,4 +1,5 @@
 #include "main/app/frm_main.h"
+#include "main/app/timing_marks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -215,6 +216,7 @@ void FrmMain::passEnded(LoadedGlossaries outcome) {
     passRunning_ = false;
     if (unloading_) return;  // the program is ending: the set is not needed
     glossaries_ = std::move(outcome.set);
+    timingMark("glossaries in");
     for (GlossariesLoaded& done : std::exchange(runningDone_, {})) {
         try {
             done(outcome.error);
@@ -360,6 +362,7 @@ void FrmMain::ShowTranslation(std::u16string word, bool fromSearchBox) {
     PopupResultView view(*window_);
     PageEnvironment environment{services_.platform.isOnline, [this] { return languageCode_; }};
     qv::ShowTranslation(word, fromSearchBox, glossaries_, view, environment);
+    if (timingMarksOn()) timingMark("answered " + toUtf8(word));
 }
 
 void FrmMain::txtSearch_Enter(const QString& text) { ShowTranslation(u(text), true); }

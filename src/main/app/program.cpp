@@ -13,6 +13,7 @@
 #include "main/app/frm_main.h"
 #include "main/app/glossary_loader.h"
 #include "main/app/running_instance.h"
+#include "main/app/timing_marks.h"
 #include "main/forms/message_boxes.h"
 #include "main/forms/program_forms.h"
 #include "main/popup/window/popup_window.h"
@@ -99,6 +100,8 @@ void Program::start() {
                         QString::fromStdString(captureUnavailable_));
     }
     frmMain_->Load();
+    // The first turn of the event loop: from here the tray icon and its menu answer.
+    QTimer::singleShot(0, [] { timingMark("responsive"); });
     // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
     QTimer::singleShot(0, [this] { forms_->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { frmMain_->window().hide(); });
