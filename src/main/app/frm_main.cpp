@@ -1,5 +1,4 @@
 #include "main/app/frm_main.h"
-#include "main/app/timing_marks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,10 +7,11 @@
 #include <QLineEdit>
 #include <cstdio>
 
+#include "common/casefold.h"
 #include "common/error.h"
 #include "common/error_report.h"
-#include "common/casefold.h"
 #include "common/text.h"
+#include "main/app/timing_marks.h"
 #include "main/forms/pack_text.h"
 #include "main/glossary/language_code.h"
 #include "main/glossary/result_page.h"
