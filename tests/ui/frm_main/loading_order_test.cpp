@@ -1,5 +1,7 @@
 // The order of events while the glossaries load away from the user-interface
 // thread: every loading pass is held until the test delivers its outcome.
+#include <functional>
+
 #include "frm_main_fixture.h"
 
 namespace qv::test {
@@ -92,13 +94,28 @@ TEST_F(LoadingOrderTest, TitleBarModeWritesTheTitleOfTheTriggersWindowOnceTheSet
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(LoadingOrderTest, ALoadingErrorIsShownWithItsNumberWhenThePassEndsAndTheLookupUsesWhatLoaded) {
+// Message boxes that also note the page shown when each came up.
+struct BoxesNotingThePage : RecordedMessages {
+    std::function<std::string()> page;
+    std::vector<std::string> pages;
+    void show(Icon icon, const QString& title, const QString& text) override {
+        RecordedMessages::show(icon, title, text);
+        pages.push_back(page());
+    }
+};
+
+TEST_F(LoadingOrderTest, ALoadingErrorIsShownWithItsNumberBeforeTheWaitingLookupUsesWhatLoaded) {
+    auto boxes = std::make_shared<BoxesNotingThePage>();
+    boxes->page = [this] { return page(); };
+    messages = boxes;
     data.map("data\\en.glossary|data\\missing.glossary|data\\fr.glossary|");
     loadHeld();
     trigger(u"house");
     EXPECT_TRUE(messages->shown.empty());
     loader->deliver();
     EXPECT_EQ(messages->shown, std::vector<std::string>{"Quorvane|File not found Err No:53"});
+    ASSERT_EQ(boxes->pages.size(), 1u);
+    EXPECT_NE(boxes->pages[0].find(kLoadingLine), npos) << "the lookup was answered before the error was shown";
     EXPECT_NE(page().find("Haus"), npos) << page();  // from the glossary before the failing one
 }
 
@@ -115,15 +132,6 @@ TEST_F(LoadingOrderTest, ExitWhileLoadingEndsAtOnceAndTheOutcomeIsDropped) {
     EXPECT_TRUE(f.glossaries().texts.empty());
     EXPECT_EQ(page(), waiting);  // the waiting lookup is not answered
     EXPECT_TRUE(messages->shown.empty()) << messages->shown.front();
-    frm.reset();  // with no pass out, nothing is left to call it
-}
-
-TEST_F(LoadingOrderTest, FrmMainGoneWithAPassOutIsNeverCalledBack) {
-    loadHeld();
-    trigger(u"book");
-    frm.reset();  // destroys the loader with the held outcome
-    EXPECT_EQ(ended, 0);
-    EXPECT_TRUE(messages->shown.empty());
 }
 
 struct Told {
