@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <cstdio>
 
+#include "common/casefold.h"
 #include "common/error.h"
 #include "common/error_report.h"
 #include "common/text.h"
+#include "main/app/timing_marks.h"
+#include "main/forms/pack_text.h"
 #include "main/glossary/language_code.h"
 #include "main/glossary/result_page.h"
 #include "main/glossary/show_translation.h"
@@ -107,14 +110,30 @@ void FrmMain::Load() {
             captureEnabled_ = false;
             if (tray_) tray_->captureStateChanged(false);
         }
-        LoadGlossaries();
-        window_->browser()->setHtmlDocument(q(page::emptyPage()));
-        for (const char* name : {"imgVoice", "ImgGoogle"})
-            if (auto* button = window_->findChild<QWidget*>(name)) button->setCursor(Qt::PointingHandCursor);
+        // The rest of the sequence follows once the set is in.
+        LoadGlossaries([this](const std::optional<Error>& error) { finishLoading(error); });
     } catch (...) {
         const Error error = asError(std::current_exception());
         logError("loading", error);
         showError(error);
+    }
+}
+
+void FrmMain::finishLoading(const std::optional<Error>& error) {
+    if (error) {
+        logError("loading", *error);
+        showError(*error);
+        return;
+    }
+    try {
+        // A lookup still waiting for a later pass keeps its loading line.
+        if (!waitingLookup_ || waitingLookup_->titleBar) window_->browser()->setHtmlDocument(q(page::emptyPage()));
+        for (const char* name : {"imgVoice", "ImgGoogle"})
+            if (auto* button = window_->findChild<QWidget*>(name)) button->setCursor(Qt::PointingHandCursor);
+    } catch (...) {
+        const Error shown = asError(std::current_exception());
+        logError("loading", shown);
+        showError(shown);
     }
 }
 
@@ -156,7 +175,100 @@ void FrmMain::RestartMonitor() {
     monitor_->Start(settings_.hookKey, settings_.hookMouse);
 }
 
-void FrmMain::LoadGlossaries() { qv::LoadGlossaries(glossaries_, dataFolder_, services_.createCipher); }
+void FrmMain::LoadGlossaries(GlossariesLoaded done) {
+    std::vector<GlossariesLoaded> asked;
+    if (done) asked.push_back(std::move(done));
+    if (passRunning_) {
+        // The running pass may have read the map before it was rewritten.
+        passQueued_ = true;
+        for (auto& d : asked) queuedDone_.push_back(std::move(d));
+        return;
+    }
+    startPass(std::move(asked));
+}
+
+void FrmMain::startPass(std::vector<GlossariesLoaded> done) {
+    passRunning_ = true;
+    runningDone_ = std::move(done);
+    // The pass owns copies of all it reads; the texts of the set are shared,
+    // never copied.
+    GlossaryLoader::Pass pass = [start = glossaries_, folder = dataFolder_, factory = services_.createCipher] {
+        try {
+            return loadGlossarySet(start, folder, factory);
+        } catch (...) {
+            // Not an error of the glossaries (memory, threads): the set stays.
+            return LoadedGlossaries{start, asError(std::current_exception())};
+        }
+    };
+    try {
+        if (!loader_)
+            loader_ = services_.createGlossaryLoader ? services_.createGlossaryLoader()
+                                                     : std::make_unique<ThreadGlossaryLoader>();
+        loader_->start(pass, [this](LoadedGlossaries outcome) { passEnded(std::move(outcome)); });
+    } catch (...) {
+        // No thread to run it on: loaded here, the program waits meanwhile.
+        logException("starting a loading thread", std::current_exception());
+        passEnded(pass());
+    }
+}
+
+void FrmMain::passEnded(LoadedGlossaries outcome) {
+    passRunning_ = false;
+    if (unloading_) return;  // the program is ending: the set is not needed
+    glossaries_ = std::move(outcome.set);
+    timingMark("glossaries in");
+    for (GlossariesLoaded& done : std::exchange(runningDone_, {})) {
+        try {
+            done(outcome.error);
+        } catch (...) {
+            logException("after loading the glossaries", std::current_exception());
+        }
+    }
+    if (passQueued_ && !passRunning_) {
+        passQueued_ = false;
+        startPass(std::exchange(queuedDone_, {}));
+    }
+    if (!glossariesLoading()) afterLastPass();
+}
+
+void FrmMain::afterLastPass() {
+    for (auto& [context, then] : std::exchange(afterLoad_, {})) {
+        if (!context) continue;
+        try {
+            then();
+        } catch (...) {
+            logException("after loading the glossaries", std::current_exception());
+        }
+    }
+    if (!waitingLookup_ || glossariesLoading()) return;
+    const WaitingLookup lookup = *std::exchange(waitingLookup_, std::nullopt);
+    try {
+        if (lookup.titleBar) writeTitleBar(lookup.foreground, lookup.word);
+        else ShowTranslation(lookup.word, lookup.fromSearchBox);
+    } catch (...) {
+        logException("a lookup that waited for the glossaries", std::current_exception());
+    }
+}
+
+void FrmMain::whenGlossariesLoaded(QObject* context, std::function<void()> then) {
+    if (!glossariesLoading()) {
+        then();
+        return;
+    }
+    afterLoad_.emplace_back(QPointer<QObject>(context), std::move(then));
+}
+
+void FrmMain::showLoadingLine(const std::u16string& word, bool fromSearchBox) {
+    if (!fromSearchBox) window_->searchBox()->setText(q(word));
+    const QString line =
+        packText(languagePack_, u"frmMain", u"lblLoading", QStringLiteral("Loading glossaries\u2026"));
+    window_->browser()->setHtmlDocument(q(page::head() + page::noResultBody(toLower(word), u(line)) + page::tail()));
+}
+
+void FrmMain::writeTitleBar(WindowId foreground, const std::u16string& word) {
+    services_.platform.desktop->setWindowTitle(
+        foreground, GetTitleBarTranslation(word, glossaries_, u(labelCaption("lblNoResult"))));
+}
 
 void FrmMain::ReloadLanguagePack() {
     languagePack_.LoadLanguagePack(LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
@@ -201,8 +313,9 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
         const std::u16string word = own ? u(*own) : captureEngine_->Capture(request).Word;
         if (settings_.titleBarMode) {
             const WindowId foreground = services_.platform.desktop->foregroundWindow();
-            services_.platform.desktop->setWindowTitle(
-                foreground, GetTitleBarTranslation(word, glossaries_, u(labelCaption("lblNoResult"))));
+            // While the glossaries load, the title is written once they are in.
+            if (glossariesLoading()) waitingLookup_ = WaitingLookup{word, false, true, foreground};
+            else writeTitleBar(foreground, word);
             return;
         }
         if (word.empty()) return;
@@ -240,9 +353,16 @@ void FrmMain::ShowPopupAt(int anchorX, int anchorY) {
 }
 
 void FrmMain::ShowTranslation(std::u16string word, bool fromSearchBox) {
+    if (glossariesLoading()) {
+        // Looked up once the set is in; a later word replaces this one.
+        showLoadingLine(word, fromSearchBox);
+        waitingLookup_ = WaitingLookup{std::move(word), fromSearchBox};
+        return;
+    }
     PopupResultView view(*window_);
     PageEnvironment environment{services_.platform.isOnline, [this] { return languageCode_; }};
     qv::ShowTranslation(word, fromSearchBox, glossaries_, view, environment);
+    if (timingMarksOn()) timingMark("answered " + toUtf8(word));
 }
 
 void FrmMain::txtSearch_Enter(const QString& text) { ShowTranslation(u(text), true); }

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/error.h"
+#include "main/app/glossary_loader.h"
 #include "main/glossary/glossary_set.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/language/language_pack.h"
@@ -36,6 +41,8 @@ struct FrmMainServices {
     std::function<void()> showGlossaries;
     std::function<void()> printPage;          // prints the result page with a print dialog
     std::function<void()> endProgram;         // ends the process
+    // Where loading passes run; a ThreadGlossaryLoader when not given.
+    std::function<std::unique_ptr<GlossaryLoader>()> createGlossaryLoader;
     std::u16string programFolder;             // Languages/ lies beside it
     std::string dataFolder;                   // ends in "/"
     bool backgroundStart = false;
@@ -50,7 +57,10 @@ public:
     ~FrmMain() override;
 
     // The loading sequence; an error shows "<description> Err No:<number>"
-    // titled "Quorvane" and skips the rest. The window stays hidden.
+    // titled "Quorvane" and skips the rest. The window stays hidden. The
+    // glossaries load away from the user-interface thread: Load returns with
+    // the tray and capture working, and the last steps (an error of loading
+    // shown as above, else the empty page) follow once the set is in.
     void Load();
     // Unloads: stops the monitor, removes the tray icon, ends the program.
     void Unload() override;
@@ -78,8 +88,14 @@ public:
     void setCaptureEnabled(bool enabled) override;
     void stopMonitor() override;
 
-    // Loads the glossaries again (after the glossary manager changed the map).
-    void LoadGlossaries() override;
+    // Loads the glossaries again (after the glossary manager changed the
+    // map). Lookups asked for meanwhile wait for the new set: the pop-up says
+    // "Loading glossaries…" and the last word asked for is looked up once the
+    // last pass is in.
+    void LoadGlossaries(GlossariesLoaded done) override;
+    void LoadGlossaries() { LoadGlossaries(GlossariesLoaded()); }
+    bool glossariesLoading() const override { return passRunning_ || passQueued_; }
+    void whenGlossariesLoaded(QObject* context, std::function<void()> then) override;
 
     // Sets the current interface language name (the Options dialog's
     // language list does so at once, before its settings are saved).
@@ -120,6 +136,21 @@ signals:
     void settingsRead();
 
 private:
+    // A lookup asked for while the glossaries load: the word, and where its
+    // answer goes (the pop-up, or the title of the window that was in front).
+    struct WaitingLookup {
+        std::u16string word;
+        bool fromSearchBox = false;
+        bool titleBar = false;
+        WindowId foreground = 0;
+    };
+
+    void startPass(std::vector<GlossariesLoaded> done);
+    void passEnded(LoadedGlossaries outcome);
+    void afterLastPass();
+    void finishLoading(const std::optional<Error>& error);
+    void showLoadingLine(const std::u16string& word, bool fromSearchBox);
+    void writeTitleBar(WindowId foreground, const std::u16string& word);
     void applySettingsEffects(bool firstStartSettings);
     void announceSettingsRead();
     void speak(bool fromButton);
@@ -144,6 +175,15 @@ private:
     bool autoCloseArmed_ = true;  // false while a pop-up opened away from the pointer waits for it
     QTimer keyStrokeTimer_;
     QTimer positionTimer_;
+    // Loading passes: one runs at a time; asks meanwhile share the next one.
+    bool passRunning_ = false;
+    bool passQueued_ = false;
+    std::vector<GlossariesLoaded> runningDone_;
+    std::vector<GlossariesLoaded> queuedDone_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterLoad_;
+    std::optional<WaitingLookup> waitingLookup_;
+    // Last: destroyed first, it waits for a running pass and drops its outcome.
+    std::unique_ptr<GlossaryLoader> loader_;
 };
 
 }  // namespace qv

@@ -11,7 +11,9 @@
 #include "component/kestrune_client.h"
 #include "main/app/first_start.h"
 #include "main/app/frm_main.h"
+#include "main/app/glossary_loader.h"
 #include "main/app/running_instance.h"
+#include "main/app/timing_marks.h"
 #include "main/forms/message_boxes.h"
 #include "main/forms/program_forms.h"
 #include "main/popup/window/popup_window.h"
@@ -42,6 +44,7 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
     FrmMainServices services;
     services.platform = std::move(platform);
     services.createCipher = [] { return createKestruneService(); };
+    services.createGlossaryLoader = [] { return std::make_unique<ThreadGlossaryLoader>(); };
     services.messages = messages_;
     services.createTray = [this](FrmMain&) { return forms_->createTray(); };
     services.showOptions = [this] { forms_->showOptions(); };
@@ -97,6 +100,8 @@ void Program::start() {
                         QString::fromStdString(captureUnavailable_));
     }
     frmMain_->Load();
+    // The first turn of the event loop: from here the tray icon and its menu answer.
+    QTimer::singleShot(0, [] { timingMark("responsive"); });
     // QUORVANE_OPEN=options,glossaries,traymenu,popup opens those forms (scripts, screenshots).
     QTimer::singleShot(0, [this] { forms_->openNamed(qEnvironmentVariable("QUORVANE_OPEN")); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { frmMain_->window().hide(); });

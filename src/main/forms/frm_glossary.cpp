@@ -95,6 +95,20 @@ QString FrmGlossary::text(const char16_t* name, const QString& fallback) const {
 void FrmGlossary::Load() {
     SetLanguageInForm(main_.languagePack(), *this);
     lstGLossary_->setHeaderLabels({text(u"lstGLossary", QStringLiteral("Glossary Title"))});
+    listGlossaries();
+    if (main_.glossariesLoading()) {
+        // The rows would show a set about to be replaced: they are listed
+        // again from the new one, and nothing is edited or saved before.
+        setEditing(false);
+        main_.whenGlossariesLoaded(this, [this] {
+            lstGLossary_->clear();
+            listGlossaries();
+            setEditing(true);
+        });
+    }
+}
+
+void FrmGlossary::listGlossaries() {
     const QString to = text(u"lblTo", QStringLiteral(" to "));
     const GlossarySet& set = main_.glossaries();
     for (std::size_t i = 0; i < set.titles.size() && i <= kMaxListedIndex; ++i) {
@@ -105,6 +119,10 @@ void FrmGlossary::Load() {
         // The list keeps its keys unique: a repeated entry ends the listing.
         if (!addRow(QString::fromStdU16String(set.mapEntries[i]), title)) break;
     }
+}
+
+void FrmGlossary::setEditing(bool enabled) {
+    for (QPushButton* b : {cmdUp_, cmdDown_, cmdRemove_, cmdApply_}) b->setEnabled(enabled);
 }
 
 void FrmGlossary::moveSelected(int offset) {
@@ -164,15 +182,12 @@ bool FrmGlossary::cmdApply_Click() {
     }
     cmdApply_->setEnabled(false);
     changed_ = false;
-    try {
-        main_.LoadGlossaries();
-    } catch (...) {
+    main_.LoadGlossaries([messages = services_.messages](const std::optional<Error>& error) {
+        if (!error) return;
         // The set keeps what loaded; the dialog's rows stay as they are.
-        const Error error = asError(std::current_exception());
-        logError("loading the glossaries", error);
-        if (services_.messages)
-            services_.messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(error)));
-    }
+        logError("loading the glossaries", *error);
+        if (messages) messages->show(MessageBoxes::Icon::Critical, QStringLiteral("Quorvane"), q(errNoText(*error)));
+    });
     return true;
 }
 

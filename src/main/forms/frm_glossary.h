@@ -36,7 +36,8 @@ public:
     // Form_Load: applies the language pack (the column header and the " to "
     // that stands for "-" in titles come from it too) and lists the glossary
     // set's titles, keyed by their map entries. An empty title is not listed;
-    // a repeated map entry stops the listing.
+    // a repeated map entry stops the listing. Opened while the glossaries
+    // load, it lists them again once they are in, and its buttons wait.
     void Load();
 
     void cmdUp_Click();
@@ -44,7 +45,8 @@ public:
     void cmdRemove_Click();
     // Writes every row's key followed by "|" as the whole map file (through
     // a temporary file and a rename, so the map is never lost), disables the
-    // button and loads the glossaries again. When the map cannot be written
+    // button and loads the glossaries again (a failing load is reported once
+    // it has ended; the rows stay). When the map cannot be written
     // (it is missing, or its folder is not writable) a message box says so
     // and the rows stay for another try. Returns whether the map was written.
     bool cmdApply_Click();
@@ -65,6 +67,9 @@ protected:
     void reject() override;  // Escape closes the dialog
 
 private:
+    void listGlossaries();
+    // Up, Down, Remove and Apply.
+    void setEditing(bool enabled);
     void moveSelected(int offset);
     bool addRow(const QString& key, const QString& text);
     QString text(const char16_t* name, const QString& fallback) const;

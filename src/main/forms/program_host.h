@@ -3,13 +3,23 @@
 // this interface, never through the pop-up window itself.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "common/error.h"
 #include "main/glossary/glossary_set.h"
 #include "main/language/language_pack.h"
 #include "main/settings/settings_state.h"
 
+class QObject;
+
 namespace qv {
+
+// Told on the user-interface thread when the loading pass that served a
+// request has been swapped in, with the error that pass met (the glossaries
+// before the failing one are in the set).
+using GlossariesLoaded = std::function<void(const std::optional<Error>& error)>;
 
 class ProgramHost {
 public:
@@ -34,8 +44,16 @@ public:
     virtual void ReadSettings() = 0;
     // Starts watching the current trigger again; raises qv::Error when it cannot.
     virtual void RestartMonitor() = 0;
-    // Loads the glossaries of the map again; raises qv::Error when one fails.
-    virtual void LoadGlossaries() = 0;
+    // Loads the glossaries of the map again, away from the user-interface
+    // thread; the new set replaces the old one as a whole, then done is told.
+    // Asked while a pass runs, one more pass follows it (asks meanwhile share
+    // it), so the last map written is the one loaded.
+    virtual void LoadGlossaries(GlossariesLoaded done) = 0;
+    // From the start of a loading pass until the last one asked for is in.
+    virtual bool glossariesLoading() const = 0;
+    // Runs then once no loading pass is left (at once when none runs);
+    // dropped when context is destroyed first.
+    virtual void whenGlossariesLoaded(QObject* context, std::function<void()> then) = 0;
     // The interface language: chosen by name at once, its pack loaded by
     // ReloadLanguagePack (raises qv::Error when unreadable), then applied to
     // the pop-up by applyLanguageToPopup.

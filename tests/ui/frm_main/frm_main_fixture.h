@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "glossary_fixture.h"
+#include "held_glossary_loader.h"
 #include "main/platform/fake/fake_capture_engine.h"
 #include "main/platform/fake/fake_desktop.h"
 #include "main/platform/fake/fake_input_monitor.h"
@@ -64,6 +65,8 @@ protected:
     bool voiceFails = false;
     int failMonitorStartWith = 0;  // error number every monitor start raises
     int ended = 0;
+    bool holdLoading = false;  // loading passes wait for loader->deliver()
+    HeldGlossaryLoader* loader = nullptr;
     std::unique_ptr<FrmMain> frm;
 
     void SetUp() override {
@@ -76,6 +79,7 @@ protected:
 
     FrmMain& load(const std::string& configText = kGoodConfig) {
         if (!configText.empty()) config(configText);
+        loader = nullptr;
         FrmMainServices s;
         s.platform.createVoice = [this] {
             if (voiceFails) raise(err::SpeechUnavailable, u"No speech engine is installed.");
@@ -97,6 +101,12 @@ protected:
         s.platform.keyState = keys;
         s.platform.desktop = desktop;
         s.createCipher = plainCipher();
+        s.createGlossaryLoader = [this] {
+            auto l = std::make_unique<HeldGlossaryLoader>();
+            l->hold = holdLoading;
+            loader = l.get();
+            return std::unique_ptr<GlossaryLoader>(std::move(l));
+        };
         s.messages = messages;
         s.createTray = [this](FrmMain&) {
             auto t = std::make_unique<FakeTray>(&log);

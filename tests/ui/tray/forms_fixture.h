@@ -79,6 +79,8 @@ protected:
     fake::FakeInputMonitor* monitor = nullptr;
     RecordingIconHost* host = nullptr;
     int ended = 0;
+    bool holdLoading = false;  // loading passes wait for loader->deliver()
+    HeldGlossaryLoader* loader = nullptr;
     // Declared before frm: the dialogs outlive frmMain, as in the program.
     std::unique_ptr<ProgramForms> forms;
     std::unique_ptr<FrmMain> frm;
@@ -108,6 +110,7 @@ protected:
         frm.reset();
         forms.reset();
         if (!configText.empty()) config(configText);
+        loader = nullptr;
         FrmMainServices s;
         s.platform.createVoice = [] { return std::unique_ptr<Speech>(new fake::FakeSpeech()); };
         s.platform.createMonitor = [this] {
@@ -119,6 +122,12 @@ protected:
         s.platform.keyState = keys;
         s.platform.desktop = desktop;
         s.createCipher = plainCipher();
+        s.createGlossaryLoader = [this] {
+            auto l = std::make_unique<HeldGlossaryLoader>();
+            l->hold = holdLoading;
+            loader = l.get();
+            return std::unique_ptr<GlossaryLoader>(std::move(l));
+        };
         s.messages = messages;
         s.createTray = [this](FrmMain&) { return forms->createTray(); };
         s.platform.isOnline = [] { return false; };

@@ -151,6 +151,49 @@ TEST_F(GlossaryManagerTest, AMapThatCannotBeWrittenIsReportedAndTheRowsStay) {
     EXPECT_EQ(frm->glossaries().titles[0], u"English-German");  // not reloaded
 }
 
+TEST_F(GlossaryManagerTest, OpenedWhileTheGlossariesLoadItListsThemOnceTheyAreIn) {
+    holdLoading = true;
+    FrmGlossary& g = open();
+    EXPECT_EQ(g.list()->topLevelItemCount(), 0);
+    const char* editing[] = {"cmdUp", "cmdDown", "cmdRemove", "cmdApply"};
+    for (const char* name : editing) EXPECT_FALSE(button(g, name)->isEnabled()) << name;
+    loader->deliver();
+    EXPECT_EQ(g.texts(), QStringList({"English to German", "English to French", "German to Spanish"}));
+    for (const char* name : editing) EXPECT_TRUE(button(g, name)->isEnabled()) << name;
+}
+
+TEST_F(GlossaryManagerTest, ClosedWhileTheGlossariesLoadItIsNotCalledBack) {
+    holdLoading = true;
+    open().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(forms->glossaryManager(), nullptr);
+    loader->deliver();
+    EXPECT_EQ(frm->glossaries().titles.size(), 3u);
+}
+
+TEST_F(GlossaryManagerTest, ApplyWhileAReloadRunsLoadsTheLastOrderAndAFailureIsShownWhenItsPassEnds) {
+    FrmGlossary& g = open();
+    loader->hold = true;
+    select(g, 0);
+    button(g, "cmdDown")->click();
+    button(g, "cmdApply")->click();  // fr, en, de
+    std::filesystem::remove(data.path() + "data/de.glossary");
+    select(g, 2);
+    button(g, "cmdUp")->click();
+    button(g, "cmdApply")->click();  // fr, de, en: waits for the running pass
+    EXPECT_EQ(map(), "data\\fr.glossary|data\\de.glossary|data\\en.glossary|");
+    EXPECT_EQ(frm->glossaries().titles[0], u"English-German");
+    loader->deliver();
+    EXPECT_EQ(frm->glossaries().titles, (std::vector<std::u16string>{u"English-French", u"English-German", u"German-Spanish"}));
+    EXPECT_TRUE(messages->shown.empty());
+    loader->deliver();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], "Quorvane|File not found Err No:53");
+    ASSERT_GE(frm->glossaries().titles.size(), 1u);
+    EXPECT_EQ(frm->glossaries().titles[0], u"English-French");
+    EXPECT_EQ(g.keys(), QStringList({"data\\fr.glossary", "data\\de.glossary", "data\\en.glossary"}));  // the rows stay
+}
+
 TEST_F(GlossaryManagerTest, AddGlossaryOpensTheDownloadPageAtItsPacks) {
     FrmGlossary& g = open();
     button(g, "cmdDownload")->click();

@@ -39,7 +39,7 @@ TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFourForms) {
     const std::map<std::u16string, std::vector<std::u16string>> expected = {
         {u"frmMain",
          {u"imgVoice", u"ImgMinimize", u"ImgExit", u"lblNoResult", u"lblNoPhrasalFound", u"lblAbout", u"lblPhrasal",
-          u"lblEnable", u"lblDisable", u"lblGlossary", u"lblOptions", u"lblPrint", u"lblSave"}},
+          u"lblEnable", u"lblDisable", u"lblGlossary", u"lblOptions", u"lblPrint", u"lblSave", u"lblLoading"}},
         {u"frmSettings",
          {u"fmGeneral", u"chkAutoStart", u"chkCloseWindow", u"chkTitleBarMode", u"chkAutoLocation", u"lblX", u"lblY",
           u"lblLanguage", u"fmCapture", u"lblKey", u"lblMouse", u"chkMouseGesture", u"fmVoice", u"lblSpeed", u"cmdOk",
@@ -103,6 +103,7 @@ TEST(ShippedPacks, EnglishCarriesTheDesignTexts) {
         {u"frmSettings", u"lblUnit", u"pixels", nullptr},
         {u"frmGlossary", u"lstGLossary", u"Glossary Title", nullptr},
         {u"frmGlossary", u"lblTo", u" to ", nullptr},
+        {u"frmMain", u"lblLoading", u"Loading glossaries\u2026", nullptr},
     };
     for (const auto& t : texts) {
         const LanguageControlRecord* c = control(english, t.form, t.control);
@@ -161,7 +162,7 @@ TEST_P(TranslatedPack, DiffersFromEnglish) {
     // The words shown inside lists and questions are translated too.
     const std::pair<const char16_t*, const char16_t*> inside[] = {
         {u"frmSettings", u"cboMouseLeft"},  {u"frmSettings", u"cboMouseRight"}, {u"frmTray", u"lblButtonLeft"},  {u"frmSettings", u"cboLanguageGerman"},
-        {u"frmSettings", u"cboLanguageEnglish"}, {u"frmTray", u"lblNotifyOff"},  {u"frmGlossary", u"lstGLossary"},
+        {u"frmSettings", u"cboLanguageEnglish"}, {u"frmTray", u"lblNotifyOff"},  {u"frmMain", u"lblLoading"},  {u"frmGlossary", u"lstGLossary"},
         {u"frmGlossary", u"lblTo"},         {u"frmGlossary", u"lblApplyQuestion"}, {u"frmGlossary", u"lblYes"},
     };
     for (const auto& [form, name] : inside)
