@@ -53,7 +53,9 @@ set(CPACK_PACKAGE_DESCRIPTION "Quorvane translates the word under the pointer in
 trigger key, click a word, and the translations from the installed
 glossaries appear in a small pop-up. It lives in the notification area.
 It comes with an English-German sample glossary. quorvane-import installs
-more glossary files, and quorvane-glossary builds them.")
+more glossary files and converts the free dictionaries Debian ships (the
+dictd dict-freedict-* language pairs, dict-wn and others) and StarDict
+dictionaries into glossaries; quorvane-glossary builds and converts them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -71,6 +73,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng, espeak-ng-data, hicolor-icon-theme")
 # Reading words through accessibility needs the accessibility bus.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, shared-mime-info, desktop-file-utils")
+# Dictionaries to convert into glossaries.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dict-freedict-eng-deu, dict-wn")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/cmake/debian/postinst
     ${CMAKE_SOURCE_DIR}/cmake/debian/postrm)
