@@ -12,7 +12,6 @@
 #include "common/error_report.h"
 #include "common/text.h"
 #include "main/app/timing_marks.h"
-#include "main/forms/pack_text.h"
 #include "main/glossary/language_code.h"
 #include "main/glossary/result_page.h"
 #include "main/glossary/show_translation.h"
@@ -260,8 +259,7 @@ void FrmMain::whenGlossariesLoaded(QObject* context, std::function<void()> then)
 
 void FrmMain::showLoadingLine(const std::u16string& word, bool fromSearchBox) {
     if (!fromSearchBox) window_->searchBox()->setText(q(word));
-    const QString line =
-        packText(languagePack_, u"frmMain", u"lblLoading", QStringLiteral("Loading glossaries\u2026"));
+    const QString line = labelCaption("lblLoading");
     window_->browser()->setHtmlDocument(q(page::head() + page::noResultBody(toLower(word), u(line)) + page::tail()));
 }
 

@@ -145,6 +145,8 @@ void PopupWindow::createControls() {
     for (const char* name : {"lblDisable", "lblGlossary", "lblOptions", "lblPrint", "lblSave"}) {
         addHiddenLabel(name, 5160, 3360 + 240 * row++);
     }
+    // The line shown while the glossaries load; English until a pack says otherwise.
+    addHiddenLabel("lblLoading", 1680, 3360 + 240 * 5)->setText(QStringLiteral("Loading glossaries\u2026"));
 }
 
 QLabel* PopupWindow::addHiddenLabel(const char* name, int leftTwips, int topTwips) {
