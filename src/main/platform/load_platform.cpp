@@ -30,10 +30,10 @@ Platform basicPlatform() {
 void addX11(Platform& platform) {
     auto x11 = std::make_shared<x11::X11Platform>();
     // Applications started from now on expose their text to accessibility.
-    enableAccessibilityForNewApplications();
+    capture::enableAccessibilityForNewApplications();
     platform.createMonitor = [x11] { return x11->createMonitor(); };
     platform.createCaptureEngine = [x11] {
-        auto engine = std::make_unique<X11CaptureEngine>();
+        auto engine = std::make_unique<capture::X11CaptureEngine>();
         // The engine lives with the pop-up window until the program ends.
         x11->connectPresses(engine.get());
         return std::unique_ptr<CaptureEngine>(std::move(engine));

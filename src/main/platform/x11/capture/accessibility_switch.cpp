@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace qv {
+namespace qv::capture {
 
 namespace {
 constexpr int kCallTimeoutMs = 500;
@@ -54,4 +54,4 @@ bool enableAccessibilityForNewApplications() {
     return done;
 }
 
-}  // namespace qv
+}  // namespace qv::capture

@@ -12,14 +12,14 @@
 #include "main/platform/x11/capture/x_primary_selection.h"
 #include "main/platform/x11/capture/x_screen_reader.h"
 
-namespace qv {
+namespace qv::capture {
 
 X11CaptureEngine::X11CaptureEngine() {
-    screen_ = std::make_unique<capture::XScreenReader>(display_);
-    selection_ = std::make_unique<capture::XPrimarySelection>(display_);
-    recognizer_ = std::make_unique<capture::TesseractRecognizer>();
-    accessible_ = std::make_unique<capture::AtspiAccessibleText>();
-    chain_ = std::make_unique<capture::CaptureChain>(*screen_, accessible_->ready() ? accessible_.get() : nullptr,
+    screen_ = std::make_unique<XScreenReader>(display_);
+    selection_ = std::make_unique<XPrimarySelection>(display_);
+    recognizer_ = std::make_unique<TesseractRecognizer>();
+    accessible_ = std::make_unique<AtspiAccessibleText>();
+    chain_ = std::make_unique<CaptureChain>(*screen_, accessible_->ready() ? accessible_.get() : nullptr,
                                                      recognizer_->ready() ? recognizer_.get() : nullptr,
                                                      selection_.get());
 }
@@ -47,4 +47,4 @@ bool X11CaptureEngine::hasAccessibility() const { return accessible_->ready(); }
 
 bool X11CaptureEngine::hasOcr() const { return recognizer_->ready(); }
 
-}  // namespace qv
+}  // namespace qv::capture

@@ -17,14 +17,12 @@
 #include "main/platform/x11/capture/capture_chain.h"
 
 
-namespace qv {
+namespace qv::capture {
 
-namespace capture {
 class AtspiAccessibleText;
 class TesseractRecognizer;
 class XPrimarySelection;
 class XScreenReader;
-}  // namespace capture
 
 class X11CaptureEngine : public CaptureEngine, public PressObserver {
 public:
@@ -46,15 +44,15 @@ public:
     bool hasAccessibility() const;
     bool hasOcr() const;
     // Where the last capture's text came from (for diagnostics and measurements).
-    capture::CaptureSource lastSource() const { return chain_->lastSource(); }
+    CaptureSource lastSource() const { return chain_->lastSource(); }
 
 private:
     x11::DisplayConnection display_{"Text capture"};
-    std::unique_ptr<capture::XScreenReader> screen_;
-    std::unique_ptr<capture::AtspiAccessibleText> accessible_;
-    std::unique_ptr<capture::TesseractRecognizer> recognizer_;
-    std::unique_ptr<capture::XPrimarySelection> selection_;
-    std::unique_ptr<capture::CaptureChain> chain_;
+    std::unique_ptr<XScreenReader> screen_;
+    std::unique_ptr<AtspiAccessibleText> accessible_;
+    std::unique_ptr<TesseractRecognizer> recognizer_;
+    std::unique_ptr<XPrimarySelection> selection_;
+    std::unique_ptr<CaptureChain> chain_;
 };
 
-}  // namespace qv
+}  // namespace qv::capture
