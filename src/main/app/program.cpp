@@ -46,6 +46,7 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
     services.createTray = [this](FrmMain&) { return forms_->createTray(); };
     services.showOptions = [this] { forms_->showOptions(); };
     services.showGlossaries = [this] { forms_->showGlossaries(); };
+    services.showAddGlossary = [this] { forms_->showAddGlossary(); };
     services.endProgram = [] { QCoreApplication::exit(0); };
     services.printPage = [this] {
         QPrinter printer(QPrinter::ScreenResolution);

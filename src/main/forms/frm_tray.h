@@ -28,7 +28,7 @@ namespace qv {
 struct TrayServices {
     std::unique_ptr<TrayIconHost> iconHost;            // the notification-area icon
     std::shared_ptr<MessageBoxes> messages;            // the "Advisory" boxes
-    std::function<void(const QUrl&)> openUrl;          // the default handler for web pages
+    std::function<void(const QUrl&)> openUrl;          // the default handler (the help page)
     std::function<void()> showOptions;                 // frmSettings, not modal
     std::function<void()> showGlossaries;              // frmGlossary, not modal
 };
@@ -99,7 +99,8 @@ private:
     // Rewrites the tooltip after the settings were read again (no balloon).
     void refreshToolTip();
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);
-    void open(const char16_t* address);
+    // The installed help page, at section when not empty; a missing page is reported.
+    void openHelp(const QString& section);
 
     ProgramHost& main_;
     TrayServices services_;

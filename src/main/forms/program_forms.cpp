@@ -88,6 +88,8 @@ void ProgramForms::showGlossaries() {
     bringToFront(glossary_);
 }
 
+void ProgramForms::showAddGlossary() { showGlossaries(); }
+
 }  // namespace qv
 
 namespace qv {

@@ -41,6 +41,8 @@ public:
     // For FrmMainServices::showOptions and showGlossaries.
     void showOptions();
     void showGlossaries();
+    // The no-glossary page's link: the glossary manager, to add a glossary.
+    void showAddGlossary();
 
     // Opens forms by name, for scripts (screenshots, end-to-end tests): a
     // comma-separated list of "options", "glossaries", "traymenu" (the tray

@@ -124,6 +124,7 @@ protected:
         s.platform.isOnline = [] { return false; };
         s.showOptions = [this] { forms->showOptions(); };
         s.showGlossaries = [this] { forms->showGlossaries(); };
+        s.showAddGlossary = [this] { forms->showAddGlossary(); };
         s.printPage = [] {};
         s.endProgram = [this] { ++ended; };
         s.programFolder = programFolder;

@@ -3,9 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QUrlQuery>
+#include <QFileInfo>
+#include <QTest>
+#include <QTextCursor>
 
 #include "forms_fixture.h"
+#include "main/popup/window/popup_window.h"
+#include "main/popup/window/result_browser.h"
 #include "main/settings/config_file.h"
 
 namespace qv::test {
@@ -258,22 +262,67 @@ TEST_F(FormsTest, AnErrorWhileLoadingShowsTheAdvisoryBoxAndSkipsTheRest) {
     EXPECT_EQ(monitor->calls.back(), "Start 2 2");
 }
 
-TEST_F(FormsTest, HelpAndDonateOpenTheirPagesWithTheDefaultHandler) {
+TEST_F(FormsTest, HelpAndDonateOpenTheInstalledHelpPage) {
+    struct Case {
+        const char* layout;  // where the page lies under the test's program folder
+        const char* programSub;
+    };
+    const std::string englishPack = readFile(toUtf8(programFolder) + "/Languages/English.lpk");
+    // A build tree (help/ beside the program) and an installed program (bin/ beside share/).
+    for (const Case& c : {Case{"bin/help/index.html", "bin"}, Case{"share/quorvane/help/index.html", "bin"}}) {
+        SCOPED_TRACE(c.layout);
+        TempDir root;
+        root.write(c.layout, "<html><h2 id=\"about\">About</h2></html>");
+        root.write("bin/Languages/English.lpk", englishPack);
+        programFolder = fromUtf8(root.path() + c.programSub);
+        opened.clear();
+        load();
+        tray().action("mnuHelp")->trigger();
+        tray().action("mnuDonate")->trigger();
+        ASSERT_EQ(opened.size(), 2u);
+        const QString page = QFileInfo(QString::fromStdString(root.path() + c.layout)).canonicalFilePath();
+        EXPECT_TRUE(opened[0].isLocalFile());
+        EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), page);
+        EXPECT_TRUE(opened[0].fragment().isEmpty());
+        EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).canonicalFilePath(), page);
+        EXPECT_EQ(s(opened[1].fragment()), "about");
+        EXPECT_TRUE(messages->shown.empty());
+    }
+}
+
+TEST_F(FormsTest, TheBuiltHelpPageHasTheAboutSectionDonateOpens) {
+    load();
+    tray().action("mnuDonate")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = readFile(opened[0].toLocalFile().toStdString());
+    EXPECT_NE(page.find("id=\"about\""), std::string::npos);
+    for (const char* topic : {"F10", "F12", "Esc", "Add Glossary", "/usr/share/dictd", "dict-freedict-eng-deu"})
+        EXPECT_NE(page.find(topic), std::string::npos) << topic;
+}
+
+TEST_F(FormsTest, AMissingHelpPageIsReportedWhereTheUserAsked) {
+    pack("English.lpk", readFile(toUtf8(programFolder) + "/Languages/English.lpk"));  // no help/ there
     load();
     tray().action("mnuHelp")->trigger();
-    tray().action("mnuDonate")->trigger();
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(s(opened[0].path()), "/help.html");
-    EXPECT_TRUE(opened[0].host().endsWith(".example"));
-    EXPECT_EQ(s(opened[1].path()), "/cgi-bin/webscr");
-    EXPECT_TRUE(opened[1].host().endsWith(".example"));
-    const QUrlQuery query(opened[1]);
-    EXPECT_EQ(s(query.queryItemValue("cmd")), "_donations");
-    EXPECT_EQ(s(query.queryItemValue("lc")), "GB");
-    EXPECT_EQ(s(query.queryItemValue("item_name")), "Quorvane");
-    EXPECT_EQ(s(query.queryItemValue("currency_code")), "USD");
-    for (const char* key : {"business", "bn", "image_url"}) EXPECT_FALSE(query.queryItemValue(key).isEmpty()) << key;
-    EXPECT_TRUE(QUrl(query.queryItemValue("image_url", QUrl::FullyDecoded)).host().endsWith(".example"));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_NE(messages->shown[0].find("help/index.html"), std::string::npos) << messages->shown[0];
+}
+
+TEST_F(FormsTest, TheNoGlossaryPageLinkOpensTheGlossaryManager) {
+    data.map("");
+    FrmMain& f = load();
+    f.ShowPopupAt(100, 100);
+    f.ShowTranslation(u"house", false);
+    ResultBrowser* browser = popup().browser();
+    ASSERT_TRUE(browser->toPlainText().contains("download")) << s(browser->toPlainText());
+    ASSERT_EQ(forms->glossaryManager(), nullptr);
+    QTextCursor cursor(browser->document());
+    cursor.setPosition(static_cast<int>(browser->toPlainText().indexOf("download")) + 2);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(cursor).center());
+    ASSERT_NE(forms->glossaryManager(), nullptr);
+    EXPECT_TRUE(forms->glossaryManager()->isVisible());
+    EXPECT_TRUE(opened.empty());  // nothing went to a web browser
 }
 
 TEST_F(FormsTest, GlossariesAndOptionsItemsOpenTheDialogsWithoutModality) {
