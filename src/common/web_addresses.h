@@ -12,8 +12,6 @@ inline constexpr char16_t kAdvertisementServer[] = u"http://ads.quorvane.example
 // dictionaries found on the machine. Help and Donate open the installed help
 // page (main/forms/help_page.h).
 inline constexpr char16_t kAddGlossaryAddress[] = u"quorvane:add-glossary";
-// The glossary manager's "Add Glossary" page.
-inline constexpr char16_t kGlossaryPacksPage[] = u"http://www.quorvane.example/glossaries.html#packs";
 // Download of the speech runtime, linked from the speech error page.
 inline constexpr char16_t kSpeechRuntimeDownload[] = u"http://www.quorvane.example/download.asp?f=spchapi.exe";
 

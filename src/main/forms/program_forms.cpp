@@ -1,6 +1,9 @@
 #include "main/forms/program_forms.h"
 
 #include <QDesktopServices>
+#include <cstdlib>
+
+#include "convert/find_dictionaries.h"
 
 #include "main/settings/autostart.h"
 
@@ -23,6 +26,18 @@ ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
         services_.createIconHost = [] { return std::unique_ptr<TrayIconHost>(new QtTrayIconHost()); };
     if (!services_.enableAutoStart) services_.enableAutoStart = [] { EnableAutoStart(); };
     if (!services_.disableAutoStart) services_.disableAutoStart = [] { DisableAutoStart(); };
+    if (!services_.dictionaryFolders) {
+        // QUORVANE_DICTIONARY_DIRS replaces the usual folders (scripts, tests).
+        const QString chosen = qEnvironmentVariable("QUORVANE_DICTIONARY_DIRS");
+        if (!chosen.isEmpty()) {
+            std::vector<std::string> folders;
+            for (const QString& folder : chosen.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                folders.push_back(folder.toStdString());
+            services_.dictionaryFolders = std::move(folders);
+        } else {
+            services_.dictionaryFolders = convert::dictionaryFolders([](const char* name) { return std::getenv(name); });
+        }
+    }
 }
 
 ProgramForms::~ProgramForms() {
@@ -76,7 +91,10 @@ void ProgramForms::showGlossaries() {
     if (!glossary_) {
         GlossaryManagerServices services;
         services.messages = services_.messages;
-        services.openUrl = services_.openUrl;
+        services.add.messages = services_.messages;
+        services.add.dictionaryFolders = *services_.dictionaryFolders;
+        services.add.chooseFile = services_.chooseFile;
+        services.add.readSource = services_.readSource;
         auto* dialog = new FrmGlossary(main_, std::move(services));
         glossary_ = dialog;
         QObject::connect(dialog, &FrmGlossary::unloaded, dialog, [this, dialog] {
@@ -88,7 +106,10 @@ void ProgramForms::showGlossaries() {
     bringToFront(glossary_);
 }
 
-void ProgramForms::showAddGlossary() { showGlossaries(); }
+void ProgramForms::showAddGlossary() {
+    showGlossaries();
+    glossary_->cmdDownload_Click();
+}
 
 }  // namespace qv
 
@@ -99,6 +120,7 @@ void ProgramForms::openNamed(const QString& names) {
         const QString what = name.trimmed().toLower();
         if (what == QLatin1String("options")) showOptions();
         else if (what == QLatin1String("glossaries")) showGlossaries();
+        else if (what == QLatin1String("addglossary")) showAddGlossary();
         else if (what == QLatin1String("traymenu") && tray_) tray_->Form_MouseMove(tray_message::RightButtonUp);
         else if (what == QLatin1String("popup") && tray_) tray_->Form_MouseMove(tray_message::LeftButtonDoubleClick);
     }

@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,12 @@ protected:
     std::u16string programFolder = fromUtf8(QV_PROGRAM_FOLDER);
     bool background = false;
     int failIconAddWith = 0;
+    DeciphererFactory cipher = plainCipher();  // glossaries stored as plain text
+    // The Add window's services (empty functions: the program's defaults); no
+    // folder of the machine is searched unless a test says so.
+    std::optional<std::vector<std::string>> dictionaryFolders = std::vector<std::string>{};
+    std::function<QString(QWidget*, const QString&, const QString&)> chooseFile;
+    ReadInstallSource readSource;
     fake::FakeInputMonitor* monitor = nullptr;
     RecordingIconHost* host = nullptr;
     int ended = 0;
@@ -118,7 +126,7 @@ protected:
         s.platform.createCaptureEngine = [] { return std::unique_ptr<CaptureEngine>(new fake::FakeCaptureEngine()); };
         s.platform.keyState = keys;
         s.platform.desktop = desktop;
-        s.createCipher = plainCipher();
+        s.createCipher = cipher;
         s.messages = messages;
         s.createTray = [this](FrmMain&) { return forms->createTray(); };
         s.platform.isOnline = [] { return false; };
@@ -149,6 +157,9 @@ protected:
         };
         f.enableAutoStart = [this] { log.push_back("autostart on"); };
         f.disableAutoStart = [this] { log.push_back("autostart off"); };
+        f.dictionaryFolders = dictionaryFolders;
+        f.chooseFile = chooseFile;
+        f.readSource = readSource;
         forms = std::make_unique<ProgramForms>(*frm, std::move(f));
         frm->Load();
         return *frm;

@@ -151,12 +151,21 @@ TEST_F(GlossaryManagerTest, AMapThatCannotBeWrittenIsReportedAndTheRowsStay) {
     EXPECT_EQ(frm->glossaries().titles[0], u"English-German");  // not reloaded
 }
 
-TEST_F(GlossaryManagerTest, AddGlossaryOpensTheDownloadPageAtItsPacks) {
+TEST_F(GlossaryManagerTest, AddGlossaryOpensOneAddWindowAndNoWebPage) {
     FrmGlossary& g = open();
+    EXPECT_EQ(g.addWindow(), nullptr);
     button(g, "cmdDownload")->click();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].fragment().toStdString(), "packs");
-    EXPECT_TRUE(opened[0].host().endsWith(".example"));
+    FrmAddGlossary* add = g.addWindow();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->isModal());
+    button(g, "cmdDownload")->click();
+    EXPECT_EQ(g.addWindow(), add);  // brought to the front, not opened twice
+    EXPECT_TRUE(opened.empty());
+    add->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.addWindow(), nullptr);  // closed windows are loaded afresh
 }
 
 TEST_F(GlossaryManagerTest, ClosingUnloadsSoTheNextOpeningListsTheCurrentSet) {

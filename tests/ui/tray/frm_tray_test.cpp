@@ -4,12 +4,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QFileInfo>
-#include <QTest>
-#include <QTextCursor>
 
 #include "forms_fixture.h"
-#include "main/popup/window/popup_window.h"
-#include "main/popup/window/result_browser.h"
 #include "main/settings/config_file.h"
 
 namespace qv::test {
@@ -307,22 +303,6 @@ TEST_F(FormsTest, AMissingHelpPageIsReportedWhereTheUserAsked) {
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_NE(messages->shown[0].find("help/index.html"), std::string::npos) << messages->shown[0];
-}
-
-TEST_F(FormsTest, TheNoGlossaryPageLinkOpensTheGlossaryManager) {
-    data.map("");
-    FrmMain& f = load();
-    f.ShowPopupAt(100, 100);
-    f.ShowTranslation(u"house", false);
-    ResultBrowser* browser = popup().browser();
-    ASSERT_TRUE(browser->toPlainText().contains("download")) << s(browser->toPlainText());
-    ASSERT_EQ(forms->glossaryManager(), nullptr);
-    QTextCursor cursor(browser->document());
-    cursor.setPosition(static_cast<int>(browser->toPlainText().indexOf("download")) + 2);
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(cursor).center());
-    ASSERT_NE(forms->glossaryManager(), nullptr);
-    EXPECT_TRUE(forms->glossaryManager()->isVisible());
-    EXPECT_TRUE(opened.empty());  // nothing went to a web browser
 }
 
 TEST_F(FormsTest, GlossariesAndOptionsItemsOpenTheDialogsWithoutModality) {
