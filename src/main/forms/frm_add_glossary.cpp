@@ -22,6 +22,7 @@
 #include "convert/convert_error.h"
 #include "import/import_source.h"
 #include "import/map_entry.h"
+#include "main/glossary/map_file.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
 #include "main/forms/pack_text.h"
@@ -195,9 +196,21 @@ bool FrmAddGlossary::isMarkedInstalled(int row) const {
 }
 
 void FrmAddGlossary::markInstalled() {
-    // Installed: its glossary file is listed in the map the set was loaded from.
+    // Installed: its glossary file is among the entries of the map that the
+    // program reads (up to the first blank one, never the text after the last "|").
     QStringList keys;
-    for (const std::u16string& entry : main_.glossaries().mapEntries) keys << q(entry).trimmed();
+    try {
+        std::vector<std::u16string> entries =
+            splitMapText(readMapFile(main_.dataFolder() + "dbMap.mp", CodePage::active()));
+        entries.pop_back();
+        for (const std::u16string& entry : entries) {
+            const QString key = q(entry).trimmed();
+            if (key.isEmpty()) break;
+            keys << key;
+        }
+    } catch (const Error& e) {
+        logError("reading the glossary map", e);  // then nothing counts as installed
+    }
     const QString installedText = text(u"lblInstalled", QStringLiteral("Installed"));
     for (std::size_t i = 0; i < found_.size(); ++i) {
         QTreeWidgetItem* row = lstDictionaries_->topLevelItem(static_cast<int>(i));

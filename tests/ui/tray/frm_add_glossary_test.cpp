@@ -120,6 +120,25 @@ TEST_F(AddGlossaryTest, ListsTheDictionariesWithEntriesSizeAndTheInstalledMark) 
     EXPECT_EQ(s(add.list()->headerItem()->text(0)), "Name");
 }
 
+TEST_F(AddGlossaryTest, InstalledMeansAnEntryThatTheProgramReadsFromTheMap) {
+    struct Case {
+        const char* map;
+        bool installed;
+    };
+    for (const Case& c : {Case{"data\\en.glossary|data\\freedict-eng-deu.glossary|", true},
+                          Case{" data\\freedict-eng-deu.glossary |", true},
+                          Case{"data\\en.glossary||data\\freedict-eng-deu.glossary|", false},  // after a blank entry
+                          Case{"data\\en.glossary|data\\freedict-eng-deu.glossary", false},    // after the last "|"
+                          Case{"data\\en.glossary|", false}}) {
+        SCOPED_TRACE(c.map);
+        data.map(c.map);
+        load();
+        FrmAddGlossary& add = openAdd();
+        EXPECT_EQ(add.isMarkedInstalled(rowOf(add, "English-German")), c.installed);
+        EXPECT_FALSE(add.isMarkedInstalled(rowOf(add, "English-French")));
+    }
+}
+
 TEST_F(AddGlossaryTest, InstallingConvertsLoadsAndListsTheGlossaryWithoutARestart) {
     FrmAddGlossary& add = openAdd();
     EXPECT_EQ(lookUp(u"cat").find("chat"), std::string::npos);
