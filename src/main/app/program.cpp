@@ -80,7 +80,9 @@ void Program::prepareFirstStart() {
         const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
         // Makes a new data folder in one step, completes a half-made one and
         // removes what interrupted writes left behind.
-        setUpDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+        const DataFolderSetup setup =
+            setUpDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+        forms_->setFirstStart(setup.created);
     } catch (...) {
         const Error error = asError(std::current_exception());
         logError("preparing the data folder", error);

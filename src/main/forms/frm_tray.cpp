@@ -101,7 +101,11 @@ void FrmTray::Load() {
         const QString text = currentTrayText(main_.captureEnabled());
         record_.icon = onIcon_;
         record_.toolTip = fit(text, kToolTipField);
-        record_.balloonText = main_.backgroundStart() ? QString() : fit(text, kBalloonTextField);
+        QString balloon = text;
+        if (services_.offerDictionaries && services_.offerDictionaries())
+            balloon += QLatin1Char('\n') + packText(main_.languagePack(), u"frmTray", u"lblAddDictionaries",
+                                                     QStringLiteral("Add your dictionaries: Glossaries \u2192 Add Glossary"));
+        record_.balloonText = main_.backgroundStart() ? QString() : fit(balloon, kBalloonTextField);
         record_.balloonTitle = fit(QStringLiteral("Quorvane"), kBalloonTitleField);
         services_.iconHost->add(record_);
         iconAdded_ = true;

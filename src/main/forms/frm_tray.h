@@ -31,6 +31,9 @@ struct TrayServices {
     std::function<void(const QUrl&)> openUrl;          // the default handler (the help page)
     std::function<void()> showOptions;                 // frmSettings, not modal
     std::function<void()> showGlossaries;              // frmGlossary, not modal
+    // Whether the start balloon also points to the Add window (a first start
+    // with only the sample glossary, on a machine that has dictionaries).
+    std::function<bool()> offerDictionaries;
 };
 
 class FrmTray : public QWidget, public TrayForm {
@@ -46,7 +49,8 @@ public:
     ~FrmTray() override;  // removes the icon once more
 
     // Form_Load: applies the language pack, records LastHwnd, adds the icon
-    // with its tooltip (and balloon unless started in the background), sets
+    // with its tooltip (and balloon unless started in the background, with
+    // the line "Add your dictionaries: ..." when offerDictionaries says so), sets
     // the capture item's caption and stays hidden. An error shows an
     // "Advisory" box and skips the remaining steps.
     void Load() override;

@@ -3,7 +3,12 @@
 #include <QDesktopServices>
 #include <cstdlib>
 
+#include "common/codepage.h"
+#include "common/error.h"
+#include "common/text.h"
 #include "convert/find_dictionaries.h"
+#include "main/glossary/map_file.h"
+#include "main/settings/data_folder_setup.h"
 
 #include "main/settings/autostart.h"
 
@@ -15,6 +20,17 @@ void bringToFront(QWidget* form) {
     form->show();
     form->raise();
     form->activateWindow();
+}
+
+// The map lists the sample glossary and nothing else, as a first start writes it.
+bool onlySampleInstalled(const std::string& dataFolder) {
+    try {
+        std::vector<std::u16string> entries = splitMapText(readMapFile(dataFolder + "dbMap.mp", CodePage::active()));
+        entries.pop_back();  // the text after the last "|" is never read
+        return entries.size() == 1 && entries[0] == fromUtf8(std::string("data\\") + kSampleGlossaryName);
+    } catch (const Error&) {
+        return false;  // no map: not the set a first start makes
+    }
 }
 
 }  // namespace
@@ -59,6 +75,10 @@ std::unique_ptr<TrayForm> ProgramForms::createTray() {
     services.openUrl = services_.openUrl;
     services.showOptions = [this] { showOptions(); };
     services.showGlossaries = [this] { showGlossaries(); };
+    services.offerDictionaries = [this] {
+        return firstStart_ && onlySampleInstalled(main_.dataFolder()) &&
+               convert::anyDictionaryIn(*services_.dictionaryFolders);
+    };
     auto tray = std::make_unique<FrmTray>(main_, std::move(services));
     tray_ = tray.get();
     return tray;

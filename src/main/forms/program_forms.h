@@ -45,6 +45,10 @@ public:
     ProgramForms(ProgramHost& main, ProgramFormsServices services);
     ~ProgramForms();
 
+    // This start made the data folder: the start balloon may point to the
+    // Add window (see TrayServices::offerDictionaries).
+    void setFirstStart(bool firstStart) { firstStart_ = firstStart; }
+
     // For FrmMainServices::createTray: the tray form, wired to these dialogs.
     std::unique_ptr<TrayForm> createTray();
     // For FrmMainServices::showOptions and showGlossaries.
@@ -76,6 +80,7 @@ private:
     QPointer<FrmSettings> options_;
     QPointer<FrmGlossary> glossary_;
     QList<QPointer<QWidget>> closing_;
+    bool firstStart_ = false;
 };
 
 }  // namespace qv

@@ -77,6 +77,7 @@ protected:
     bool dialogVoicesFail = false;
     std::u16string programFolder = fromUtf8(QV_PROGRAM_FOLDER);
     bool background = false;
+    bool firstStart = false;  // this start made the data folder
     int failIconAddWith = 0;
     DeciphererFactory cipher = plainCipher();  // glossaries stored as plain text
     // The Add window's services (empty functions: the program's defaults); no
@@ -161,6 +162,7 @@ protected:
         f.chooseFile = chooseFile;
         f.readSource = readSource;
         forms = std::make_unique<ProgramForms>(*frm, std::move(f));
+        forms->setFirstStart(firstStart);
         frm->Load();
         return *frm;
     }

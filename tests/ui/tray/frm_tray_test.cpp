@@ -90,6 +90,60 @@ TEST_F(FormsTest, WithoutTheTrayTextInThePackTheTrayTextsAreEmpty) {
     EXPECT_EQ(s(records.front().balloonTitle), "Quorvane");
 }
 
+TEST_F(FormsTest, AFirstStartWithOnlyTheSampleOffersTheMachinesDictionaries) {
+    TempDir withDictionary, without;
+    withDictionary.write("freedict-eng-deu.index", "x");
+    without.write("notes.txt", "x");
+    struct Case {
+        const char* what;
+        bool firstStart;
+        const char* map;
+        bool dictionaries;
+        bool background;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"first start, sample only, dictionaries", true, "data\\english-german.glossary|", true, false, true},
+        {"a later start", false, "data\\english-german.glossary|", true, false, false},
+        {"no dictionaries on the machine", true, "data\\english-german.glossary|", false, false, false},
+        {"more than the sample", true, "data\\english-german.glossary|data\\fr.glossary|", true, false, false},
+        {"no sample", true, "data\\fr.glossary|", true, false, false},
+        {"background start: no balloon at all", true, "data\\english-german.glossary|", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.glossary("english-german.glossary", kEnDe);
+        data.map(c.map);
+        firstStart = c.firstStart;
+        background = c.background;
+        dictionaryFolders = std::vector<std::string>{c.dictionaries ? withDictionary.path() : without.path()};
+        records.clear();
+        load();
+        ASSERT_FALSE(records.empty());
+        const std::string balloon = s(records.front().balloonText);
+        EXPECT_EQ(balloon.find("Add your dictionaries: Glossaries \u2192 Add Glossary") != std::string::npos, c.offered)
+            << balloon;
+        if (c.offered) {
+            EXPECT_EQ(balloon.rfind("Quorvane is running.", 0), 0u) << balloon;  // the usual text first
+        }
+        EXPECT_EQ(s(records.front().toolTip).find("Add your dictionaries"), std::string::npos);
+    }
+}
+
+TEST_F(FormsTest, TheDictionariesLineComesFromThePack) {
+    data.glossary("english-german.glossary", kEnDe);
+    data.map("data\\english-german.glossary|");
+    TempDir dictionaries;
+    dictionaries.write("sv/sv.ifo", "x");
+    dictionaryFolders = std::vector<std::string>{dictionaries.path()};
+    firstStart = true;
+    load(configWith("German", "Ctrl", "Right"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(s(records.front().balloonText).find("Fügen Sie Ihre Wörterbücher hinzu: Glossare → Glossar hinzufügen"),
+              std::string::npos)
+        << s(records.front().balloonText);
+}
+
 TEST_F(FormsTest, BackgroundStartAddsTheIconWithTooltipButNoBalloon) {
     background = true;
     load();
