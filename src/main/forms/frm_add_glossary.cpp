@@ -281,7 +281,11 @@ void FrmAddGlossary::install(const std::string& path) {
         } catch (...) {
             outcome->error = asError(std::current_exception());
         }
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        {
+            const std::lock_guard<std::mutex> lock(pendingMutex_);
+            pending_ = outcome;
+        }
+        QMetaObject::invokeMethod(this, [this] { finishPending(); }, Qt::QueuedConnection);
     });
 }
 
@@ -297,20 +301,30 @@ void FrmAddGlossary::stopWorker() {
     if (worker_.joinable()) worker_.join();
 }
 
-void FrmAddGlossary::finish(const std::shared_ptr<Outcome>& outcome) {
+void FrmAddGlossary::finishPending() {
+    std::shared_ptr<Outcome> outcome;
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex_);
+        outcome.swap(pending_);
+    }
+    if (!outcome) return;  // shown already
     if (worker_.joinable()) worker_.join();
+    finish(*outcome);
+}
+
+void FrmAddGlossary::finish(const Outcome& outcome) {
     setBusy(false);
     const QString name = installingName_;
     installingName_.clear();
-    if (outcome->cancelled) {
+    if (outcome.cancelled) {
         lblStatus_->setText(text(u"lblCancelled", QStringLiteral("Cancelled. Nothing was installed.")));
-    } else if (outcome->error) {
-        logError("installing " + name.toStdString(), *outcome->error);
+    } else if (outcome.error) {
+        logError("installing " + name.toStdString(), *outcome.error);
         lblStatus_->setText(text(u"lblFailed", QStringLiteral("Not installed:")) + QLatin1Char(' ') + name +
-                            QStringLiteral("\n") + q(errNoText(*outcome->error)));
+                            QStringLiteral("\n") + q(errNoText(*outcome.error)));
     } else {
         lblStatus_->setText(text(u"lblDone", QStringLiteral("Installed and ready:")) + QLatin1Char(' ') +
-                            outcome->title);
+                            outcome.title);
         try {
             main_.LoadGlossaries();
         } catch (...) {
@@ -320,14 +334,16 @@ void FrmAddGlossary::finish(const std::shared_ptr<Outcome>& outcome) {
             lblStatus_->setText(lblStatus_->text() + QStringLiteral("\n") + q(errNoText(error)));
         }
         markInstalled();
-        emit installed(outcome->mapEntry, outcome->title);
+        emit installed(outcome.mapEntry, outcome.title);
     }
     emit installFinished();
 }
 
 void FrmAddGlossary::closeEvent(QCloseEvent* event) {
-    // Closing cancels a conversion; its thread ends before the window goes.
+    // Closing cancels a conversion; its thread ends before the window goes,
+    // and a glossary it installed all the same is loaded.
     stopWorker();
+    finishPending();
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,7 +92,9 @@ private:
     void markInstalled();
     void setBusy(bool busy);
     void showProgress(std::size_t done, std::size_t total);
-    void finish(const std::shared_ptr<Outcome>& outcome);
+    // Shows the outcome the worker left, if any (after its thread ended).
+    void finishPending();
+    void finish(const Outcome& outcome);
     void stopWorker();
 
     ProgramHost& main_;
@@ -107,6 +110,8 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     std::thread worker_;
+    std::mutex pendingMutex_;
+    std::shared_ptr<Outcome> pending_;  // the worker's outcome, not shown yet
     std::atomic<bool> cancel_{false};
     std::atomic<int> shownPercent_{-1};
     QString installingName_;

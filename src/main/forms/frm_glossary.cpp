@@ -229,6 +229,7 @@ void FrmGlossary::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (addWindow_) addWindow_->close();  // its install, if one runs, ends first
     event->accept();
     hide();
     emit unloaded();
