@@ -20,7 +20,6 @@
 #include "convert/convert_dictionary.h"
 #include "convert/find_dictionaries.h"
 #include "import/install_glossary.h"
-#include "main/forms/message_boxes.h"
 #include "main/forms/program_host.h"
 
 class QLabel;
@@ -34,8 +33,8 @@ namespace qv {
 using ReadInstallSource = std::function<importer::GlossaryFile(
     const std::string& path, const convert::ProgressCallback& progress, const std::atomic<bool>* cancel)>;
 
+// Failures are shown in the window's status line (and logged), not in boxes.
 struct AddGlossaryServices {
-    std::shared_ptr<MessageBoxes> messages;
     // Folders searched for dictionaries (convert::dictionaryFolders by default).
     std::vector<std::string> dictionaryFolders;
     // The file chooser: a path, or "" when the user cancelled.

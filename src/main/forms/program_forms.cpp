@@ -111,7 +111,6 @@ void ProgramForms::showGlossaries() {
     if (!glossary_) {
         GlossaryManagerServices services;
         services.messages = services_.messages;
-        services.add.messages = services_.messages;
         services.add.dictionaryFolders = *services_.dictionaryFolders;
         services.add.chooseFile = services_.chooseFile;
         services.add.readSource = services_.readSource;
