@@ -5,6 +5,7 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/data/icons ${CMAKE_BINARY_DIR}/data/icons)
 add_subdirectory(${CMAKE_SOURCE_DIR}/data/desktop ${CMAKE_BINARY_DIR}/data/desktop)
 add_subdirectory(${CMAKE_SOURCE_DIR}/data/man ${CMAKE_BINARY_DIR}/data/man)
 add_subdirectory(${CMAKE_SOURCE_DIR}/data/metainfo ${CMAKE_BINARY_DIR}/data/metainfo)
+add_subdirectory(${CMAKE_SOURCE_DIR}/data/help ${CMAKE_BINARY_DIR}/data/help)
 
 # The maintainer: by default the contact that README.md names on its
 # "Contact:" line; a packager sets their own with -DQUORVANE_PACKAGE_MAINTAINER.

@@ -62,18 +62,27 @@ FoundDictionary describeStarDict(const fs::path& ifo) {
     return d;
 }
 
-void scan(const fs::path& folder, int depth, std::vector<FoundDictionary>& found) {
+// Calls visit for every .index and .ifo file in folder and, depth levels
+// down, in its subfolders; stops early when visit returns false.
+bool forEachDictionaryFile(const fs::path& folder, int depth, const std::function<bool(const fs::path&)>& visit) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         std::error_code typeEc;
         if (it->is_directory(typeEc)) {
-            if (depth > 0) scan(p, depth - 1, found);
+            if (depth > 0 && !forEachDictionaryFile(p, depth - 1, visit)) return false;
             continue;
         }
-        if (p.extension() == ".index") found.push_back(describeDictd(p));
-        else if (p.extension() == ".ifo") found.push_back(describeStarDict(p));
+        if ((p.extension() == ".index" || p.extension() == ".ifo") && !visit(p)) return false;
     }
+    return true;
+}
+
+void scan(const fs::path& folder, int depth, std::vector<FoundDictionary>& found) {
+    forEachDictionaryFile(folder, depth, [&found](const fs::path& p) {
+        found.push_back(p.extension() == ".index" ? describeDictd(p) : describeStarDict(p));
+        return true;
+    });
 }
 
 }  // namespace
@@ -94,6 +103,18 @@ std::vector<FoundDictionary> findDictionaries(const std::vector<std::string>& fo
     std::stable_sort(found.begin(), found.end(),
                      [](const FoundDictionary& a, const FoundDictionary& b) { return a.name < b.name; });
     return found;
+}
+
+bool anyDictionaryIn(const std::vector<std::string>& folders) {
+    bool any = false;
+    for (const std::string& folder : folders) {
+        forEachDictionaryFile(folder, 1, [&any](const fs::path&) {
+            any = true;
+            return false;
+        });
+        if (any) return true;
+    }
+    return false;
 }
 
 }  // namespace qv::convert

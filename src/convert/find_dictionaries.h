@@ -33,4 +33,8 @@ std::vector<std::string> dictionaryFolders(const std::function<const char*(const
 // skipped. A dictionary that cannot be read is listed with its error.
 std::vector<FoundDictionary> findDictionaries(const std::vector<std::string>& folders);
 
+// Whether findDictionaries would list anything, judged by the file names
+// alone (nothing is read): quick enough for a program's start.
+bool anyDictionaryIn(const std::vector<std::string>& folders);
+
 }  // namespace qv::convert

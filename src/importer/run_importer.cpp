@@ -9,8 +9,8 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "importer/command_line.h"
-#include "importer/import_source.h"
-#include "importer/install_glossary.h"
+#include "import/import_source.h"
+#include "import/install_glossary.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
 

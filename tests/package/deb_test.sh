@@ -48,7 +48,7 @@ for path in ./usr/bin/quorvane ./usr/bin/quorvane-import ./usr/bin/quorvane-glos
             ./usr/lib/quorvane/libkestrune.so ./usr/lib/quorvane/libquorvane-component.so \
             ./usr/share/quorvane/glossaries/english-german.glossary \
             ./usr/share/quorvane/sample-data/dbMap.mp ./usr/share/quorvane/sample-data/data/english-german.glossary \
-            ./usr/share/quorvane/Languages/English.lpk \
+            ./usr/share/quorvane/Languages/English.lpk ./usr/share/quorvane/help/index.html \
             ./usr/share/applications/quorvane.desktop ./usr/share/applications/quorvane-import.desktop \
             ./usr/share/mime/packages/quorvane-glossary.xml \
             ./usr/share/icons/hicolor/scalable/apps/quorvane.svg ./usr/share/icons/hicolor/48x48/apps/quorvane.png \

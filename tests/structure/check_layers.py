@@ -25,14 +25,18 @@ LAYERS = {
     "src/main/platform": ["src/common", "src/x11"],
     "src/main/popup": ["src/common", "src/main/glossary", "src/main/language", "src/main/settings",
                        "src/main/platform"],
-    "src/main/forms": ["src/common", "src/main/glossary", "src/main/language", "src/main/settings",
-                       "src/main/platform"],
-    "src/main/app": ["src/common", "src/component", "src/main/glossary", "src/main/language",
-                     "src/main/settings", "src/main/platform", "src/main/popup", "src/main/forms"],
     # The glossary-file codec (plain text, RC4 under the built-in key) is the
     # tool's; the importer checks files with it.
     "tools": ["src/common", "src/component", "src/cipher", "src/convert", "src/main/glossary", "src/main/settings"],
-    "src/importer": ["src/common", "src/convert", "src/main/glossary", "src/main/settings", "src/x11", "tools"],
+    # Installing glossaries (checks, dictionary conversion, copy and map entry),
+    # shared by the importer program and the glossary manager.
+    "src/import": ["src/common", "src/convert", "src/main/glossary", "src/main/settings", "tools"],
+    "src/main/forms": ["src/common", "src/main/glossary", "src/main/language", "src/main/settings",
+                       "src/main/platform", "src/convert", "src/import"],
+    "src/main/app": ["src/common", "src/component", "src/main/glossary", "src/main/language",
+                     "src/main/settings", "src/main/platform", "src/main/popup", "src/main/forms"],
+    "src/importer": ["src/common", "src/convert", "src/import", "src/main/glossary", "src/main/settings", "src/x11",
+                     "tools"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

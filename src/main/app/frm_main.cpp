@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/error_report.h"
 #include "common/text.h"
+#include "common/web_addresses.h"
 #include "main/app/timing_marks.h"
 #include "main/glossary/language_code.h"
 #include "main/glossary/result_page.h"
@@ -69,6 +70,10 @@ FrmMain::FrmMain(FrmMainServices services) : services_(std::move(services)), win
     connect(window_.get(), &PopupWindow::speakClicked, this, &FrmMain::imgVoice_Click);
     connect(window_->browser(), &ResultBrowser::rightButtonPressed, this, &FrmMain::Browser_RightButton);
     connect(window_->browser(), &ResultBrowser::contextMenuChosen, this, &FrmMain::Browser_MenuAction);
+    connect(window_->browser(), &ResultBrowser::linkClicked, this, [this](const QUrl& url) {
+        if (url == QUrl(QString::fromUtf16(web::kAddGlossaryAddress)) && services_.showAddGlossary)
+            services_.showAddGlossary();
+    });
 
     keyStrokeTimer_.setInterval(kKeyStrokeIntervalMs);
     connect(&keyStrokeTimer_, &QTimer::timeout, this, &FrmMain::KeyStrokeTimer_Timer);

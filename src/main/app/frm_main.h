@@ -39,6 +39,7 @@ struct FrmMainServices {
     std::function<std::unique_ptr<TrayForm>(FrmMain&)> createTray;
     std::function<void()> showOptions;
     std::function<void()> showGlossaries;
+    std::function<void()> showAddGlossary;    // the no-glossary page's link: the window that adds glossaries
     std::function<void()> printPage;          // prints the result page with a print dialog
     std::function<void()> endProgram;         // ends the process
     // Where loading passes run; a ThreadGlossaryLoader when not given.

@@ -49,6 +49,7 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
     services.createTray = [this](FrmMain&) { return forms_->createTray(); };
     services.showOptions = [this] { forms_->showOptions(); };
     services.showGlossaries = [this] { forms_->showGlossaries(); };
+    services.showAddGlossary = [this] { forms_->showAddGlossary(); };
     services.endProgram = [] { QCoreApplication::exit(0); };
     services.printPage = [this] {
         QPrinter printer(QPrinter::ScreenResolution);
@@ -82,7 +83,9 @@ void Program::prepareFirstStart() {
         const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
         // Makes a new data folder in one step, completes a half-made one and
         // removes what interrupted writes left behind.
-        setUpDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+        const DataFolderSetup setup =
+            setUpDataFolder(frmMain_->dataFolderToLoad(), findSampleGlossary(programFolder), voiceIndex);
+        forms_->setFirstStart(setup.created);
     } catch (...) {
         const Error error = asError(std::current_exception());
         logError("preparing the data folder", error);

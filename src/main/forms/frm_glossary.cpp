@@ -13,7 +13,6 @@
 #include "common/error_report.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "common/web_addresses.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
 #include "main/forms/pack_text.h"
@@ -192,7 +191,22 @@ bool FrmGlossary::cmdApply_Click() {
 }
 
 void FrmGlossary::cmdDownload_Click() {
-    if (services_.openUrl) services_.openUrl(QUrl(QString::fromUtf16(web::kGlossaryPacksPage)));
+    if (!addWindow_) {
+        auto* window = new FrmAddGlossary(main_, services_.add, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        addWindow_ = window;
+        connect(window, &FrmAddGlossary::installed, this, [this](const QString& key, const QString& title) {
+            // The set was loaded again with the new map; the rows keep any
+            // change not applied yet, and the new glossary comes last, as in the map.
+            QString shown = title;
+            shown.replace(QLatin1Char('-'), text(u"lblTo", QStringLiteral(" to ")));
+            addRow(key, shown);
+        });
+        window->Load();
+    }
+    addWindow_->show();
+    addWindow_->raise();
+    addWindow_->activateWindow();
 }
 
 QStringList FrmGlossary::keys() const {
@@ -230,6 +244,7 @@ void FrmGlossary::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (addWindow_) addWindow_->close();  // its install, if one runs, ends first
     event->accept();
     hide();
     emit unloaded();

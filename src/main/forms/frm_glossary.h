@@ -3,15 +3,16 @@
 // dbMap.mp, after which the glossaries are loaded again. Not modal, and on
 // top of other windows (the stay-on-top pop-up included); closing it unloads
 // it, so the next opening lists the glossaries afresh. Closing it with a
-// change not yet applied asks first whether to apply it.
+// change not yet applied asks first whether to apply it. "Add Glossary" opens
+// the Add window (frm_add_glossary.h).
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
-#include <QUrl>
-#include <functional>
 #include <memory>
 
+#include "main/forms/frm_add_glossary.h"
 #include "main/forms/message_boxes.h"
 #include "main/forms/program_host.h"
 
@@ -23,8 +24,8 @@ namespace qv {
 
 
 struct GlossaryManagerServices {
-    std::shared_ptr<MessageBoxes> messages;    // a map file that cannot be written
-    std::function<void(const QUrl&)> openUrl;  // the download page
+    std::shared_ptr<MessageBoxes> messages;  // a map file that cannot be written
+    AddGlossaryServices add;                 // the Add window's
 };
 
 class FrmGlossary : public QDialog {
@@ -50,7 +51,11 @@ public:
     // (it is missing, or its folder is not writable) a message box says so
     // and the rows stay for another try. Returns whether the map was written.
     bool cmdApply_Click();
+    // "Add Glossary": opens the Add window (or brings it to the front). A
+    // glossary it installs is loaded at once and gets a row at the end.
     void cmdDownload_Click();
+    // The Add window while it is open (nullptr otherwise).
+    FrmAddGlossary* addWindow() const { return addWindow_; }
 
     // The rows in list order: their keys (map entries) and texts.
     QStringList keys() const;
@@ -86,6 +91,7 @@ private:
     QPushButton* cmdApply_ = nullptr;
     QPushButton* cmdDownload_ = nullptr;
     QLabel* lblOrder_ = nullptr;
+    QPointer<FrmAddGlossary> addWindow_;
     bool changed_ = false;
 };
 

@@ -4,17 +4,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
 #include "common/error.h"
-#include "common/web_addresses.h"
 #include "common/error_report.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
 #include "main/settings/config_file.h"
 #include "main/settings/config_keys.h"
+#include "main/forms/help_page.h"
 #include "main/forms/pack_text.h"
 #include "main/forms/tray_icons.h"
 #include "main/forms/tray_text.h"
@@ -100,7 +101,11 @@ void FrmTray::Load() {
         const QString text = currentTrayText(main_.captureEnabled());
         record_.icon = onIcon_;
         record_.toolTip = fit(text, kToolTipField);
-        record_.balloonText = main_.backgroundStart() ? QString() : fit(text, kBalloonTextField);
+        QString balloon = text;
+        if (services_.offerDictionaries && services_.offerDictionaries())
+            balloon += QLatin1Char('\n') + packText(main_.languagePack(), u"frmTray", u"lblAddDictionaries",
+                                                     QStringLiteral("Add your dictionaries: Glossaries \u2192 Add Glossary"));
+        record_.balloonText = main_.backgroundStart() ? QString() : fit(balloon, kBalloonTextField);
         record_.balloonTitle = fit(QStringLiteral("Quorvane"), kBalloonTitleField);
         services_.iconHost->add(record_);
         iconAdded_ = true;
@@ -156,12 +161,26 @@ void FrmTray::Form_MouseMove(int message) {
     }
 }
 
-void FrmTray::open(const char16_t* address) {
-    if (services_.openUrl) services_.openUrl(QUrl(QString::fromUtf16(address)));
+void FrmTray::openHelp(const QString& section) {
+    const QString folder = q(main_.programFolder());
+    const QUrl page = helpPageAddress(folder, section);
+    if (!page.isValid()) {
+        // A program installed without its help page: said where it was looked for.
+        const QDir dir(folder);
+        const std::u16string text = u"The help page is missing: neither " +
+                                    u(QDir::cleanPath(dir.filePath(QStringLiteral("help/index.html")))) + u" nor " +
+                                    u(QDir::cleanPath(dir.filePath(QStringLiteral("../share/quorvane/help/index.html")))) +
+                                    u" exists.";
+        logError("opening the help page", err::FileNotFound, text);
+        if (services_.messages) services_.messages->show(MessageBoxes::Icon::Warning, QStringLiteral("Quorvane"), q(text));
+        return;
+    }
+    if (services_.openUrl) services_.openUrl(page);
 }
 
-void FrmTray::mnuHelp_Click() { open(web::kHelpPage); }
-void FrmTray::mnuDonate_Click() { open(web::kDonationPage); }
+void FrmTray::mnuHelp_Click() { openHelp(QString()); }
+// The program takes no donations: Donate opens the help page's About section.
+void FrmTray::mnuDonate_Click() { openHelp(QString::fromLatin1(kHelpAboutSection)); }
 
 void FrmTray::mnuglossaries_Click() {
     if (services_.showGlossaries) services_.showGlossaries();

@@ -28,9 +28,12 @@ namespace qv {
 struct TrayServices {
     std::unique_ptr<TrayIconHost> iconHost;            // the notification-area icon
     std::shared_ptr<MessageBoxes> messages;            // the "Advisory" boxes
-    std::function<void(const QUrl&)> openUrl;          // the default handler for web pages
+    std::function<void(const QUrl&)> openUrl;          // the default handler (the help page)
     std::function<void()> showOptions;                 // frmSettings, not modal
     std::function<void()> showGlossaries;              // frmGlossary, not modal
+    // Whether the start balloon also points to the Add window (a first start
+    // with only the sample glossary, on a machine that has dictionaries).
+    std::function<bool()> offerDictionaries;
 };
 
 class FrmTray : public QWidget, public TrayForm {
@@ -46,7 +49,8 @@ public:
     ~FrmTray() override;  // removes the icon once more
 
     // Form_Load: applies the language pack, records LastHwnd, adds the icon
-    // with its tooltip (and balloon unless started in the background), sets
+    // with its tooltip (and balloon unless started in the background, with
+    // the line "Add your dictionaries: ..." when offerDictionaries says so), sets
     // the capture item's caption and stays hidden. An error shows an
     // "Advisory" box and skips the remaining steps.
     void Load() override;
@@ -99,7 +103,8 @@ private:
     // Rewrites the tooltip after the settings were read again (no balloon).
     void refreshToolTip();
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);
-    void open(const char16_t* address);
+    // The installed help page, at section when not empty; a missing page is reported.
+    void openHelp(const QString& section);
 
     ProgramHost& main_;
     TrayServices services_;

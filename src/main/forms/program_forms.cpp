@@ -1,6 +1,14 @@
 #include "main/forms/program_forms.h"
 
 #include <QDesktopServices>
+#include <cstdlib>
+
+#include "common/codepage.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "convert/find_dictionaries.h"
+#include "main/glossary/map_file.h"
+#include "main/settings/data_folder_setup.h"
 
 #include "main/settings/autostart.h"
 
@@ -14,6 +22,17 @@ void bringToFront(QWidget* form) {
     form->activateWindow();
 }
 
+// The map lists the sample glossary and nothing else, as a first start writes it.
+bool onlySampleInstalled(const std::string& dataFolder) {
+    try {
+        std::vector<std::u16string> entries = splitMapText(readMapFile(dataFolder + "dbMap.mp", CodePage::active()));
+        entries.pop_back();  // the text after the last "|" is never read
+        return entries.size() == 1 && entries[0] == fromUtf8(std::string("data\\") + kSampleGlossaryName);
+    } catch (const Error&) {
+        return false;  // no map: not the set a first start makes
+    }
+}
+
 }  // namespace
 
 ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
@@ -23,6 +42,18 @@ ProgramForms::ProgramForms(ProgramHost& main, ProgramFormsServices services)
         services_.createIconHost = [] { return std::unique_ptr<TrayIconHost>(new QtTrayIconHost()); };
     if (!services_.enableAutoStart) services_.enableAutoStart = [] { EnableAutoStart(); };
     if (!services_.disableAutoStart) services_.disableAutoStart = [] { DisableAutoStart(); };
+    if (!services_.dictionaryFolders) {
+        // QUORVANE_DICTIONARY_DIRS replaces the usual folders (scripts, tests).
+        const QString chosen = qEnvironmentVariable("QUORVANE_DICTIONARY_DIRS");
+        if (!chosen.isEmpty()) {
+            std::vector<std::string> folders;
+            for (const QString& folder : chosen.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                folders.push_back(folder.toStdString());
+            services_.dictionaryFolders = std::move(folders);
+        } else {
+            services_.dictionaryFolders = convert::dictionaryFolders([](const char* name) { return std::getenv(name); });
+        }
+    }
 }
 
 ProgramForms::~ProgramForms() {
@@ -44,6 +75,10 @@ std::unique_ptr<TrayForm> ProgramForms::createTray() {
     services.openUrl = services_.openUrl;
     services.showOptions = [this] { showOptions(); };
     services.showGlossaries = [this] { showGlossaries(); };
+    services.offerDictionaries = [this] {
+        return firstStart_ && onlySampleInstalled(main_.dataFolder()) &&
+               convert::anyDictionaryIn(*services_.dictionaryFolders);
+    };
     auto tray = std::make_unique<FrmTray>(main_, std::move(services));
     tray_ = tray.get();
     return tray;
@@ -76,7 +111,9 @@ void ProgramForms::showGlossaries() {
     if (!glossary_) {
         GlossaryManagerServices services;
         services.messages = services_.messages;
-        services.openUrl = services_.openUrl;
+        services.add.dictionaryFolders = *services_.dictionaryFolders;
+        services.add.chooseFile = services_.chooseFile;
+        services.add.readSource = services_.readSource;
         auto* dialog = new FrmGlossary(main_, std::move(services));
         glossary_ = dialog;
         QObject::connect(dialog, &FrmGlossary::unloaded, dialog, [this, dialog] {
@@ -88,6 +125,11 @@ void ProgramForms::showGlossaries() {
     bringToFront(glossary_);
 }
 
+void ProgramForms::showAddGlossary() {
+    showGlossaries();
+    glossary_->cmdDownload_Click();
+}
+
 }  // namespace qv
 
 namespace qv {
@@ -97,6 +139,7 @@ void ProgramForms::openNamed(const QString& names) {
         const QString what = name.trimmed().toLower();
         if (what == QLatin1String("options")) showOptions();
         else if (what == QLatin1String("glossaries")) showGlossaries();
+        else if (what == QLatin1String("addglossary")) showAddGlossary();
         else if (what == QLatin1String("traymenu") && tray_) tray_->Form_MouseMove(tray_message::RightButtonUp);
         else if (what == QLatin1String("popup") && tray_) tray_->Form_MouseMove(tray_message::LeftButtonDoubleClick);
     }

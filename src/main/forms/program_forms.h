@@ -10,6 +10,9 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "main/platform/speech.h"
 #include "main/forms/message_boxes.h"
@@ -29,6 +32,12 @@ struct ProgramFormsServices {
     std::function<std::unique_ptr<Speech>()> createVoice;           // the Options dialog's voice list
     std::function<void()> enableAutoStart;                          // default: EnableAutoStart
     std::function<void()> disableAutoStart;                         // default: DisableAutoStart
+    // Where the Add window looks for dictionaries. Default: the folders in
+    // QUORVANE_DICTIONARY_DIRS (separated by ":") when it is set, else
+    // convert::dictionaryFolders.
+    std::optional<std::vector<std::string>> dictionaryFolders;
+    std::function<QString(QWidget*, const QString&, const QString&)> chooseFile;  // default: QFileDialog
+    ReadInstallSource readSource;                                    // default: importer::readImportSource
 };
 
 class ProgramForms {
@@ -36,14 +45,20 @@ public:
     ProgramForms(ProgramHost& main, ProgramFormsServices services);
     ~ProgramForms();
 
+    // This start made the data folder: the start balloon may point to the
+    // Add window (see TrayServices::offerDictionaries).
+    void setFirstStart(bool firstStart) { firstStart_ = firstStart; }
+
     // For FrmMainServices::createTray: the tray form, wired to these dialogs.
     std::unique_ptr<TrayForm> createTray();
     // For FrmMainServices::showOptions and showGlossaries.
     void showOptions();
     void showGlossaries();
+    // The no-glossary page's link: the glossary manager with its Add window in front.
+    void showAddGlossary();
 
     // Opens forms by name, for scripts (screenshots, end-to-end tests): a
-    // comma-separated list of "options", "glossaries", "traymenu" (the tray
+    // comma-separated list of "options", "glossaries", "addglossary", "traymenu" (the tray
     // menu at the pointer, as the right button opens it) and "popup" (as a
     // double click on the icon does). Unknown names are ignored. The program
     // passes the environment variable QUORVANE_OPEN here once it has loaded.
@@ -65,6 +80,7 @@ private:
     QPointer<FrmSettings> options_;
     QPointer<FrmGlossary> glossary_;
     QList<QPointer<QWidget>> closing_;
+    bool firstStart_ = false;
 };
 
 }  // namespace qv

@@ -103,7 +103,7 @@ std::u16string noResultBody(std::u16string_view lowerCasedWord, std::u16string_v
 }
 
 std::u16string noGlossaryMessage() {
-    return std::u16string(u"Laguage files not found.<Br>Please <a href=\"") + web::kGlossaryDownloadPage +
+    return std::u16string(u"Laguage files not found.<Br>Please <a href=\"") + web::kAddGlossaryAddress +
            u"\">download</a> a glossary.";
 }
 

@@ -26,7 +26,8 @@ std::u16string glossaryBlock(std::u16string_view title, std::u16string_view show
 // "<b>" word "<br></b>" CRLF noResultCaption "<br><br>" CRLF, word escaped.
 std::u16string noResultBody(std::u16string_view lowerCasedWord, std::u16string_view noResultCaption);
 
-// The message shown when no glossary is installed, linking the download page.
+// The message shown when no glossary is installed; its link opens the window
+// that adds glossaries (web::kAddGlossaryAddress).
 std::u16string noGlossaryMessage();
 
 // The advertisement banner for a language code such as "de".

@@ -82,7 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"text is never touched", "class=\"3px\" and div.3px{} in text",
                     "class=\"3px\" and div.3px{} in text"},
         RewriteCase{"other attributes stay", "<img alt=\"3px\" src=\"x.3px\" data-class=\"3px\">",
-                    "<img alt=\"3px\" src=\"x.3px\" data-class=\"3px\">"}));
+                    "<img alt=\"3px\" src=\"x.3px\" data-class=\"3px\">"},
+        RewriteCase{"remote pictures left out", "<a href=\"http://a.example/r\"><img border=\"0\" src=\"http://a.example/1.jpg\" /></a>"
+                    "<IMG SRC='HTTPS://a.example/2.png'><img class=3px src= ftp://a.example/3.png>",
+                    "<a href=\"http://a.example/r\"></a>"},
+        RewriteCase{"local and data pictures stay", "<img src=\"data/pic.png\"><img src=\"file:///tmp/p.png\">"
+                    "<img src=\"data:image/png;base64,AAAA\"><img alt=\"http://a.example/x.png\">",
+                    "<img src=\"data/pic.png\"><img src=\"file:///tmp/p.png\">"
+                    "<img src=\"data:image/png;base64,AAAA\"><img alt=\"http://a.example/x.png\">"}));
 
 QTextTable* firstTable(QTextDocument* document) {
     for (QTextFrame* frame : document->rootFrame()->childFrames()) {
@@ -108,6 +115,30 @@ TEST(ResultBrowser, StyleSheetSurvivesAndTheTextStaysTheSame) {
     QTextTable* plainTable = firstTable(&unchanged);
     ASSERT_NE(plainTable, nullptr);
     EXPECT_NE(plainTable->format().background().color(), QColor("#f5f3e7"));
+}
+
+// What the view draws for a page, as pixels.
+QImage drawn(const QString& page) {
+    ResultBrowser browser;
+    browser.resize(265, 192);
+    browser.setHtmlDocument(page);
+    return browser.viewport()->grab().toImage();
+}
+
+TEST(ResultBrowser, TheOnlineBannerDrawsNothingAndThePageKeepsIt) {
+    const QString banner = QStringLiteral(
+        "<a href=\"http://ads.quorvane.example/ad/redirect.asp?lang=de\"><img border=\"0\" "
+        "src=\"http://ads.quorvane.example/ad/de.jpg\" /></a>");
+    QString withBanner = kPage;
+    withBanner.insert(withBanner.indexOf(QLatin1String("</BODY>")), banner);
+    ResultBrowser browser;
+    browser.setHtmlDocument(withBanner);
+    EXPECT_EQ(browser.htmlDocument(), withBanner);  // the page text keeps the banner's bytes
+    EXPECT_EQ(drawn(withBanner), drawn(kPage));
+    // The comparison can fail: an image that cannot load draws Qt's stand-in.
+    QString withLocalMiss = kPage;
+    withLocalMiss.insert(withLocalMiss.indexOf(QLatin1String("</BODY>")), QStringLiteral("<img src=\"missing.png\">"));
+    EXPECT_NE(drawn(withLocalMiss), drawn(kPage));
 }
 
 TEST(ResultBrowser, RemoteImagesAreNeverFetched) {
@@ -305,7 +336,7 @@ TEST_F(PagePictures, APageFullOfHostilePicturesShowsAtOnce) {
     EXPECT_TRUE(browser.toPlainText().contains("Haus"));
 }
 
-TEST(ResultBrowserLinks, OnlyWebAndMailLinksAreReported) {
+TEST(ResultBrowserLinks, OnlyWebMailAndAddGlossaryLinksAreReported) {
     struct Case {
         const char* href;
         bool reported;
@@ -313,7 +344,8 @@ TEST(ResultBrowserLinks, OnlyWebAndMailLinksAreReported) {
     for (const Case& c : {Case{"https://glossaries.example/", true}, Case{"http://a.example/x", true},
                           Case{"mailto:someone@example.com", true}, Case{"file:///usr/bin/xterm", false},
                           Case{"/usr/bin/xterm", false}, Case{"data/evil.sh", false},
-                          Case{"javascript:alert(1)", false}, Case{"x-scheme-handler:run", false}}) {
+                          Case{"javascript:alert(1)", false}, Case{"x-scheme-handler:run", false},
+                          Case{"quorvane:add-glossary", true}, Case{"quorvane:run", false}}) {
         ResultBrowser browser;
         browser.resize(300, 200);
         browser.show();

@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,14 @@ protected:
     bool dialogVoicesFail = false;
     std::u16string programFolder = fromUtf8(QV_PROGRAM_FOLDER);
     bool background = false;
+    bool firstStart = false;  // this start made the data folder
     int failIconAddWith = 0;
+    DeciphererFactory cipher = plainCipher();  // glossaries stored as plain text
+    // The Add window's services (empty functions: the program's defaults); no
+    // folder of the machine is searched unless a test says so.
+    std::optional<std::vector<std::string>> dictionaryFolders = std::vector<std::string>{};
+    std::function<QString(QWidget*, const QString&, const QString&)> chooseFile;
+    ReadInstallSource readSource;
     fake::FakeInputMonitor* monitor = nullptr;
     RecordingIconHost* host = nullptr;
     int ended = 0;
@@ -121,7 +130,7 @@ protected:
         s.platform.createCaptureEngine = [] { return std::unique_ptr<CaptureEngine>(new fake::FakeCaptureEngine()); };
         s.platform.keyState = keys;
         s.platform.desktop = desktop;
-        s.createCipher = plainCipher();
+        s.createCipher = cipher;
         s.createGlossaryLoader = [this] {
             auto l = std::make_unique<HeldGlossaryLoader>();
             l->hold = holdLoading;
@@ -133,6 +142,7 @@ protected:
         s.platform.isOnline = [] { return false; };
         s.showOptions = [this] { forms->showOptions(); };
         s.showGlossaries = [this] { forms->showGlossaries(); };
+        s.showAddGlossary = [this] { forms->showAddGlossary(); };
         s.printPage = [] {};
         s.endProgram = [this] { ++ended; };
         s.programFolder = programFolder;
@@ -157,7 +167,11 @@ protected:
         };
         f.enableAutoStart = [this] { log.push_back("autostart on"); };
         f.disableAutoStart = [this] { log.push_back("autostart off"); };
+        f.dictionaryFolders = dictionaryFolders;
+        f.chooseFile = chooseFile;
+        f.readSource = readSource;
         forms = std::make_unique<ProgramForms>(*frm, std::move(f));
+        forms->setFirstStart(firstStart);
         frm->Load();
         return *frm;
     }

@@ -194,12 +194,21 @@ TEST_F(GlossaryManagerTest, ApplyWhileAReloadRunsLoadsTheLastOrderAndAFailureIsS
     EXPECT_EQ(g.keys(), QStringList({"data\\fr.glossary", "data\\de.glossary", "data\\en.glossary"}));  // the rows stay
 }
 
-TEST_F(GlossaryManagerTest, AddGlossaryOpensTheDownloadPageAtItsPacks) {
+TEST_F(GlossaryManagerTest, AddGlossaryOpensOneAddWindowAndNoWebPage) {
     FrmGlossary& g = open();
+    EXPECT_EQ(g.addWindow(), nullptr);
     button(g, "cmdDownload")->click();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].fragment().toStdString(), "packs");
-    EXPECT_TRUE(opened[0].host().endsWith(".example"));
+    FrmAddGlossary* add = g.addWindow();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->isModal());
+    button(g, "cmdDownload")->click();
+    EXPECT_EQ(g.addWindow(), add);  // brought to the front, not opened twice
+    EXPECT_TRUE(opened.empty());
+    add->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.addWindow(), nullptr);  // closed windows are loaded afresh
 }
 
 TEST_F(GlossaryManagerTest, ClosingUnloadsSoTheNextOpeningListsTheCurrentSet) {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QUrlQuery>
+#include <QFileInfo>
 
 #include "forms_fixture.h"
 #include "main/settings/config_file.h"
@@ -88,6 +88,60 @@ TEST_F(FormsTest, WithoutTheTrayTextInThePackTheTrayTextsAreEmpty) {
     EXPECT_TRUE(records.front().toolTip.isEmpty());
     EXPECT_TRUE(records.front().balloonText.isEmpty());
     EXPECT_EQ(s(records.front().balloonTitle), "Quorvane");
+}
+
+TEST_F(FormsTest, AFirstStartWithOnlyTheSampleOffersTheMachinesDictionaries) {
+    TempDir withDictionary, without;
+    withDictionary.write("freedict-eng-deu.index", "x");
+    without.write("notes.txt", "x");
+    struct Case {
+        const char* what;
+        bool firstStart;
+        const char* map;
+        bool dictionaries;
+        bool background;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"first start, sample only, dictionaries", true, "data\\english-german.glossary|", true, false, true},
+        {"a later start", false, "data\\english-german.glossary|", true, false, false},
+        {"no dictionaries on the machine", true, "data\\english-german.glossary|", false, false, false},
+        {"more than the sample", true, "data\\english-german.glossary|data\\fr.glossary|", true, false, false},
+        {"no sample", true, "data\\fr.glossary|", true, false, false},
+        {"background start: no balloon at all", true, "data\\english-german.glossary|", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.glossary("english-german.glossary", kEnDe);
+        data.map(c.map);
+        firstStart = c.firstStart;
+        background = c.background;
+        dictionaryFolders = std::vector<std::string>{c.dictionaries ? withDictionary.path() : without.path()};
+        records.clear();
+        load();
+        ASSERT_FALSE(records.empty());
+        const std::string balloon = s(records.front().balloonText);
+        EXPECT_EQ(balloon.find("Add your dictionaries: Glossaries \u2192 Add Glossary") != std::string::npos, c.offered)
+            << balloon;
+        if (c.offered) {
+            EXPECT_EQ(balloon.rfind("Quorvane is running.", 0), 0u) << balloon;  // the usual text first
+        }
+        EXPECT_EQ(s(records.front().toolTip).find("Add your dictionaries"), std::string::npos);
+    }
+}
+
+TEST_F(FormsTest, TheDictionariesLineComesFromThePack) {
+    data.glossary("english-german.glossary", kEnDe);
+    data.map("data\\english-german.glossary|");
+    TempDir dictionaries;
+    dictionaries.write("sv/sv.ifo", "x");
+    dictionaryFolders = std::vector<std::string>{dictionaries.path()};
+    firstStart = true;
+    load(configWith("German", "Ctrl", "Right"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(s(records.front().balloonText).find("Fügen Sie Ihre Wörterbücher hinzu: Glossare → Glossar hinzufügen"),
+              std::string::npos)
+        << s(records.front().balloonText);
 }
 
 TEST_F(FormsTest, BackgroundStartAddsTheIconWithTooltipButNoBalloon) {
@@ -258,22 +312,51 @@ TEST_F(FormsTest, AnErrorWhileLoadingShowsTheAdvisoryBoxAndSkipsTheRest) {
     EXPECT_EQ(monitor->calls.back(), "Start 2 2");
 }
 
-TEST_F(FormsTest, HelpAndDonateOpenTheirPagesWithTheDefaultHandler) {
+TEST_F(FormsTest, HelpAndDonateOpenTheInstalledHelpPage) {
+    struct Case {
+        const char* layout;  // where the page lies under the test's program folder
+        const char* programSub;
+    };
+    const std::string englishPack = readFile(toUtf8(programFolder) + "/Languages/English.lpk");
+    // A build tree (help/ beside the program) and an installed program (bin/ beside share/).
+    for (const Case& c : {Case{"bin/help/index.html", "bin"}, Case{"share/quorvane/help/index.html", "bin"}}) {
+        SCOPED_TRACE(c.layout);
+        TempDir root;
+        root.write(c.layout, "<html><h2 id=\"about\">About</h2></html>");
+        root.write("bin/Languages/English.lpk", englishPack);
+        programFolder = fromUtf8(root.path() + c.programSub);
+        opened.clear();
+        load();
+        tray().action("mnuHelp")->trigger();
+        tray().action("mnuDonate")->trigger();
+        ASSERT_EQ(opened.size(), 2u);
+        const QString page = QFileInfo(QString::fromStdString(root.path() + c.layout)).canonicalFilePath();
+        EXPECT_TRUE(opened[0].isLocalFile());
+        EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), page);
+        EXPECT_TRUE(opened[0].fragment().isEmpty());
+        EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).canonicalFilePath(), page);
+        EXPECT_EQ(s(opened[1].fragment()), "about");
+        EXPECT_TRUE(messages->shown.empty());
+    }
+}
+
+TEST_F(FormsTest, TheBuiltHelpPageHasTheAboutSectionDonateOpens) {
+    load();
+    tray().action("mnuDonate")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = readFile(opened[0].toLocalFile().toStdString());
+    EXPECT_NE(page.find("id=\"about\""), std::string::npos);
+    for (const char* topic : {"F10", "F12", "Esc", "Add Glossary", "/usr/share/dictd", "dict-freedict-eng-deu"})
+        EXPECT_NE(page.find(topic), std::string::npos) << topic;
+}
+
+TEST_F(FormsTest, AMissingHelpPageIsReportedWhereTheUserAsked) {
+    pack("English.lpk", readFile(toUtf8(programFolder) + "/Languages/English.lpk"));  // no help/ there
     load();
     tray().action("mnuHelp")->trigger();
-    tray().action("mnuDonate")->trigger();
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(s(opened[0].path()), "/help.html");
-    EXPECT_TRUE(opened[0].host().endsWith(".example"));
-    EXPECT_EQ(s(opened[1].path()), "/cgi-bin/webscr");
-    EXPECT_TRUE(opened[1].host().endsWith(".example"));
-    const QUrlQuery query(opened[1]);
-    EXPECT_EQ(s(query.queryItemValue("cmd")), "_donations");
-    EXPECT_EQ(s(query.queryItemValue("lc")), "GB");
-    EXPECT_EQ(s(query.queryItemValue("item_name")), "Quorvane");
-    EXPECT_EQ(s(query.queryItemValue("currency_code")), "USD");
-    for (const char* key : {"business", "bn", "image_url"}) EXPECT_FALSE(query.queryItemValue(key).isEmpty()) << key;
-    EXPECT_TRUE(QUrl(query.queryItemValue("image_url", QUrl::FullyDecoded)).host().endsWith(".example"));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_NE(messages->shown[0].find("help/index.html"), std::string::npos) << messages->shown[0];
 }
 
 TEST_F(FormsTest, GlossariesAndOptionsItemsOpenTheDialogsWithoutModality) {

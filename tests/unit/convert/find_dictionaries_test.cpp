@@ -60,3 +60,32 @@ TEST(FindDictionaries, ListsDictdAndNestedStarDictWithCountsSizesAndErrors) {
 
 }  // namespace
 }  // namespace qv::convert
+
+namespace qv::convert {
+namespace {
+
+TEST(AnyDictionaryIn, SeesTheFilesFindDictionariesWouldList) {
+    test::TempDir empty, dictd, nested, other;
+    other.write("notes.txt", "x");
+    other.write("deeper/still/sv.ifo", "x");  // two levels down: never listed
+    dictd.write("freedict-eng-deu.index", "x");
+    nested.write("dict-sv/sv.ifo", "x");
+    struct Case {
+        std::vector<std::string> folders;
+        bool any;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{empty.path(), empty.path() + "missing"}, false},
+        {{other.path()}, false},
+        {{empty.path(), dictd.path()}, true},
+        {{nested.path()}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(anyDictionaryIn(c.folders), c.any) << (c.folders.empty() ? "" : c.folders.back());
+        EXPECT_EQ(anyDictionaryIn(c.folders), !findDictionaries(c.folders).empty());
+    }
+}
+
+}  // namespace
+}  // namespace qv::convert

@@ -56,7 +56,7 @@ inline std::string banner(const std::string& code) {
 
 inline const std::string kNoGlossaryPage =
     kHead +
-    "Laguage files not found.<Br>Please <a href=\"http://www.quorvane.example/glossaries.html\">download</a> a "
+    "Laguage files not found.<Br>Please <a href=\"quorvane:add-glossary\">download</a> a "
     "glossary." +
     kTail;
 

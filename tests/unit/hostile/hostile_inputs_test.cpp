@@ -14,7 +14,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "importer/install_glossary.h"
+#include "import/install_glossary.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/language/language_pack.h"
 #include "main/language/languages_folder.h"

@@ -14,7 +14,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "glossary_bytes.h"
-#include "importer/glossary_check.h"
+#include "import/glossary_check.h"
 #include "importer/run_importer.h"
 #include "common/text.h"
 #include "small_mount.h"

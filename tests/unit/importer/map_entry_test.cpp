@@ -1,4 +1,4 @@
-#include "importer/map_entry.h"
+#include "import/map_entry.h"
 
 #include <gtest/gtest.h>
 

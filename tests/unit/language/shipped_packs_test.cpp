@@ -34,7 +34,7 @@ std::vector<std::u16string> controlNames(const LanguageFormRecord& form) {
     return names;
 }
 
-TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFourForms) {
+TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFiveForms) {
     const LanguagePack english = loadShipped("English");
     const std::map<std::u16string, std::vector<std::u16string>> expected = {
         {u"frmMain",
@@ -48,12 +48,16 @@ TEST(ShippedPacks, EnglishNamesEveryTranslatableControlOfTheFourForms) {
           u"cboLanguageSpanish", u"cboLanguageTurkish"}},
         {u"frmTray",
          {u"lblNotify", u"mnuEnable", u"mnuTray", u"mnuHelp", u"mnuDonate", u"mnuglossaries", u"mnuOptions",
-          u"mnuDisable", u"mnuExit", u"lblNotifyOff", u"lblButtonLeft", u"lblButtonRight"}},
+          u"mnuDisable", u"mnuExit", u"lblNotifyOff", u"lblButtonLeft", u"lblButtonRight", u"lblAddDictionaries"}},
         {u"frmGlossary",
          {u"cmdUp", u"cmdDown", u"cmdRemove", u"cmdApply", u"cmdDownload", u"lblOrder", u"lstGLossary", u"lblTo",
           u"lblApplyQuestion", u"lblYes", u"lblNo", u"lblCancel", u"lblNotSaved"}},
+        {u"frmAddGlossary",
+         {u"lblFound", u"cmdInstall", u"cmdFromFile", u"cmdCancel", u"cmdClose", u"lstDictionaries", u"lblEntries",
+          u"lblSize", u"lblState", u"lblInstalled", u"lblUnreadable", u"lblNothingFound", u"lblMorePackages",
+          u"lblInstalling", u"lblDone", u"lblCancelled", u"lblFailed", u"lblChooseFile", u"lblFileTypes"}},
     };
-    ASSERT_EQ(english.formCount(), 4);
+    ASSERT_EQ(english.formCount(), 5);
     for (const auto& form : english.forms()) {
         ASSERT_TRUE(expected.count(form.name)) << toUtf8(form.name);
         EXPECT_EQ(controlNames(form), expected.at(form.name)) << toUtf8(form.name);
@@ -104,6 +108,12 @@ TEST(ShippedPacks, EnglishCarriesTheDesignTexts) {
         {u"frmGlossary", u"lstGLossary", u"Glossary Title", nullptr},
         {u"frmGlossary", u"lblTo", u" to ", nullptr},
         {u"frmMain", u"lblLoading", u"Loading glossaries\u2026", nullptr},
+        {u"frmTray", u"lblAddDictionaries", u"Add your dictionaries: Glossaries \u2192 Add Glossary", nullptr},
+        {u"frmAddGlossary", u"cmdInstall", u"&Install", nullptr},
+        {u"frmAddGlossary", u"cmdFromFile", u"From &file\u2026", nullptr},
+        {u"frmAddGlossary", u"cmdCancel", u"Cancel", nullptr},
+        {u"frmAddGlossary", u"cmdClose", u"&Close", nullptr},
+        {u"frmAddGlossary", u"lblInstalled", u"Installed", nullptr},
     };
     for (const auto& t : texts) {
         const LanguageControlRecord* c = control(english, t.form, t.control);
@@ -116,6 +126,7 @@ TEST(ShippedPacks, EnglishCarriesTheDesignTexts) {
     EXPECT_EQ(english.recordForForm(u"frmMain")->caption, u"quorvane_main_window");
     EXPECT_EQ(english.recordForForm(u"frmSettings")->caption, u"Options");
     EXPECT_EQ(english.recordForForm(u"frmGlossary")->caption, u"Glossaries...");
+    EXPECT_EQ(english.recordForForm(u"frmAddGlossary")->caption, u"Add Glossary");
 }
 
 class EveryPack : public ::testing::TestWithParam<std::string> {};

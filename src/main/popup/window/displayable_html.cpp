@@ -108,6 +108,20 @@ QString rewriteTag(const QString& tag) {
     return out;
 }
 
+// An <img> whose picture the view never loads (any address with a scheme
+// other than file: or data:, such as the online banner's). Qt would draw a
+// stand-in icon for it, so it is left out of what is shown.
+bool isRemotePicture(const QString& tag) {
+    static const QRegularExpression image(QStringLiteral(R"(^<img\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression source(
+        QStringLiteral(R"(\ssrc\s*=\s*["']?\s*([A-Za-z][A-Za-z0-9+.\-]*):)"), QRegularExpression::CaseInsensitiveOption);
+    if (!image.match(tag).hasMatch()) return false;
+    const QRegularExpressionMatch m = source.match(tag);
+    if (!m.hasMatch()) return false;
+    const QString scheme = m.captured(1).toLower();
+    return scheme != QLatin1String("file") && scheme != QLatin1String("data");
+}
+
 }  // namespace
 
 QString displayableHtml(const QString& html) {
@@ -122,7 +136,7 @@ QString displayableHtml(const QString& html) {
         out += html.mid(copied, m.capturedStart() - copied);
         if (m.capturedLength(1) > 0) {
             out += rewriteTag(m.captured(1)) + rewriteStyleSheet(m.captured(2)) + m.captured(3);
-        } else {
+        } else if (!isRemotePicture(m.captured(0))) {
             out += rewriteTag(m.captured(0));
         }
         copied = m.capturedEnd();

@@ -1,8 +1,9 @@
 // The result pages use class names that begin with a digit ("3px"), which
 // Qt's style-sheet parser rejects, and then it drops the whole style sheet.
 // For display only, such names get a prefix that makes them valid, both in
-// the selectors of <style> blocks and in class attributes; nothing else in
-// the page changes.
+// the selectors of <style> blocks and in class attributes. Pictures the view
+// never loads (remote ones, such as the online banner's) are left out, so no
+// stand-in icon is drawn for them. Nothing else in the page changes.
 #pragma once
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "common/web_addresses.h"
 #include "main/popup/window/displayable_html.h"
 #include "main/popup/window/page_pictures.h"
 #include "main/settings/data_folder.h"
@@ -37,7 +38,7 @@ ResultBrowser::ResultBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (isWebOrMailLink(url)) emit linkClicked(url);
+        if (isWebOrMailLink(url) || url == QUrl(QString::fromUtf16(web::kAddGlossaryAddress))) emit linkClicked(url);
     });
 }
 

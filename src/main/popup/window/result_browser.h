@@ -3,7 +3,8 @@
 // view loads pictures only from files inside its picture folder (the data
 // folder) and from data: addresses of bounded size, never anything remote,
 // no device, pipe or file elsewhere; it never follows a link by itself, and
-// reports only web and mail links (never a file or a program); its context
+// reports only web and mail links and the program's own address that adds
+// glossaries (never a file or another program); its context
 // menu is a list of entries that the owner sets when the right button asks
 // for the menu.
 #pragma once

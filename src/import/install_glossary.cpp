@@ -1,4 +1,4 @@
-#include "importer/install_glossary.h"
+#include "import/install_glossary.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "importer/glossary_check.h"
-#include "importer/map_entry.h"
+#include "import/glossary_check.h"
+#include "import/map_entry.h"
 #include "main/glossary/map_file.h"
 
 namespace qv::importer {

@@ -1,20 +1,21 @@
-#include "importer/import_source.h"
+#include "import/import_source.h"
 
 #include "common/error.h"
 #include "common/text.h"
 #include "convert/convert_dictionary.h"
-#include "importer/glossary_check.h"
-#include "importer/map_entry.h"
+#include "import/glossary_check.h"
+#include "import/map_entry.h"
 
 namespace qv::importer {
 
-GlossaryFile readImportSource(const std::string& sourcePath, const CodePage& codePage) {
+GlossaryFile readImportSource(const std::string& sourcePath, const CodePage& codePage,
+                              const convert::ProgressCallback& progress, const std::atomic<bool>* cancel) {
     if (!convert::isDictionaryFile(sourcePath)) return readGlossaryFile(sourcePath, codePage);
     convert::ConvertOptions options;
     options.codePage = &codePage;
     convert::ConvertedGlossary converted;
     try {
-        converted = convert::convertToGlossary(sourcePath, options);
+        converted = convert::convertToGlossary(sourcePath, options, progress, cancel);
     } catch (const convert::ConvertError& e) {
         raise(kInvalidFileFormat, u"The dictionary cannot be converted: " + fromUtf8(e.what()));
     }

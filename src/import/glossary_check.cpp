@@ -1,4 +1,4 @@
-#include "importer/glossary_check.h"
+#include "import/glossary_check.h"
 
 #include <string_view>
 
