@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"a folder", "<folder>", "does not exist or is a folder"},
         ConfigCase{"empty", "", "is empty"},
         ConfigCase{"blank lines", " \n\r\n\t", "is empty"},
-        ConfigCase{"NUL bytes", std::string("[General]\0\0\0Language=English\n", 31), "holds NUL bytes"},
+        ConfigCase{"NUL bytes", std::string("[General]\0\0\0Language=English\n", 29), "holds NUL bytes"},
         ConfigCase{"garbage", "\x8f\x01\xff garbage {{{ no sections here", "has none of the sections"},
         ConfigCase{"keys without a section", "HookKey=Ctrl\nSpeed=0\nEngine=0\n", "has none of the sections"},
         ConfigCase{"speed not a number", "[VoiceSettings]\nSpeed=fast\nEngine=0\n",
