@@ -66,6 +66,7 @@ void QtTrayIconHost::showBalloon(const TrayNotification& record) {
     if (record.balloonText.isEmpty() || !icon_.isVisible()) return;
     pendingBalloon_ = record;
     balloonWaitTicks_ = kBalloonWaitTicks;
+    statusNotifierTray_ = statusNotifierTrayRuns();  // asked once, not at every tick
     showPendingBalloon();
 }
 
@@ -74,7 +75,7 @@ void QtTrayIconHost::showPendingBalloon() {
         balloonWait_.stop();
         return;
     }
-    if (balloonCanShow(statusNotifierTrayRuns(), icon_.geometry())) {
+    if (balloonCanShow(statusNotifierTray_, icon_.geometry())) {
         balloonWait_.stop();
         icon_.showMessage(pendingBalloon_.balloonTitle, pendingBalloon_.balloonText, QSystemTrayIcon::Information);
         return;

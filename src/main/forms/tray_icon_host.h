@@ -73,6 +73,7 @@ private:
     QTimer balloonWait_;        // polls for the docked icon's place
     int balloonWaitTicks_ = 0;  // ticks left before a waiting balloon is dropped
     TrayNotification pendingBalloon_;
+    bool statusNotifierTray_ = false;  // the desktop's notification service draws balloons
 };
 
 }  // namespace qv
