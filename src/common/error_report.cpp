@@ -1,6 +1,7 @@
 #include "common/error_report.h"
 
 #include <cstdio>
+#include <new>
 
 #include "common/text.h"
 
@@ -8,6 +9,7 @@ namespace qv {
 
 namespace {
 constexpr std::int32_t kInternalError = 51;
+constexpr std::int32_t kOutOfMemory = 7;
 }
 
 std::u16string errNoText(std::int32_t number, std::u16string_view description) {
@@ -46,6 +48,9 @@ Error asError(std::exception_ptr error) {
         if (error) std::rethrow_exception(error);
     } catch (const Error& e) {
         return e;
+    } catch (const std::bad_alloc&) {
+        // Its what() is only a type name; the user is told what happened.
+        return Error(kOutOfMemory, u"Out of memory: the work needed more memory than the system could give.");
     } catch (const std::exception& e) {
         return Error(kInternalError, fromUtf8(e.what()));
     } catch (...) {

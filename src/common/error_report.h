@@ -23,8 +23,9 @@ std::u16string advisoryText(std::int32_t number, std::u16string_view description
 // Writes "quorvane: <context>: error <number>: <description>" on stderr.
 void logError(std::string_view context, std::int32_t number, std::u16string_view description);
 void logError(std::string_view context, const Error& error);
-// Any exception: a qv::Error with its number, anything else as error 51
-// ("Internal error") with its what() text, unknown objects by name.
+// Any exception: a qv::Error with its number, std::bad_alloc as error 7
+// ("Out of memory ..."), anything else as error 51 ("Internal error") with
+// its what() text, unknown objects by name.
 void logException(std::string_view context, std::exception_ptr error);
 
 // The number and description of any exception, as logException sees it.

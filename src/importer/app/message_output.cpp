@@ -45,6 +45,7 @@ void MessageOutput::show(MessageIcon icon, const std::u16string& title, const st
     if (!app_) app_ = std::make_unique<QApplication>(gArgc, gArgv);
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdU16String(title), QString::fromStdU16String(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);  // texts name files that strangers named
     box.exec();
 }
 

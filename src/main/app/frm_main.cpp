@@ -98,6 +98,7 @@ void FrmMain::Load() {
         monitor_ = services_.platform.createMonitor();
         monitor_->setListener(this);
         captureEngine_ = services_.platform.createCaptureEngine();
+        noteMissingCaptureSources();
         captureEnabled_ = true;
         languagePack_.LoadLanguagePack(
             LanguagePackFile(LanguagesFolder(services_.programFolder), settings_.language));
@@ -338,6 +339,19 @@ void FrmMain::monitor_WEvent(WindowId window, int x1, int y1, int x2, int y2) {
         // A failed capture shows nothing; a placement already done stays.
         logException("capture", std::current_exception());
     }
+}
+
+void FrmMain::noteMissingCaptureSources() {
+    if (!captureEngine_) return;
+    missingSources_ = captureEngine_->missingSources();
+    // Logged once here; the tray's start balloon tells the user what to install.
+    if (missingSources_.accessibility)
+        logError("capture", err::FileNotFound,
+                 u"the accessibility bus does not answer (package at-spi2-core): words are read from the screen only");
+    if (missingSources_.ocr)
+        logError("capture", err::FileNotFound,
+                 u"Tesseract's English data is missing (package tesseract-ocr-eng): words are read only from "
+                 u"applications that expose their text");
 }
 
 void FrmMain::ShowPopupAt(int anchorX, int anchorY) {

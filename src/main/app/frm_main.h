@@ -118,6 +118,7 @@ public:
     void setFirstStartVoiceIndex(int index) { services_.firstStartVoiceIndex = index; }
     const SettingsState& settings() const override { return settings_; }
     bool captureEnabled() const override { return captureEnabled_; }
+    MissingCaptureSources missingCaptureSources() const override { return missingSources_; }
     bool backgroundStart() const override { return services_.backgroundStart; }
     const GlossarySet& glossaries() const override { return glossaries_; }
     const LanguagePack& languagePack() const override { return languagePack_; }
@@ -137,6 +138,7 @@ signals:
     void settingsRead();
 
 private:
+    void noteMissingCaptureSources();
     // A lookup asked for while the glossaries load: the word, and where its
     // answer goes (the pop-up, or the title of the window that was in front).
     struct WaitingLookup {
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<Speech> voice_;
     std::unique_ptr<InputMonitor> monitor_;
     std::unique_ptr<CaptureEngine> captureEngine_;
+    MissingCaptureSources missingSources_;
     std::unique_ptr<TrayForm> tray_;
     SettingsState settings_;
     LanguagePack languagePack_;

@@ -398,8 +398,16 @@ void FrmSettings::apply() {
         logError("watching the trigger", e);
         showError(e);
     }
-    const auto& autoStart = chkAutoStart_->isChecked() ? services_.enableAutoStart : services_.disableAutoStart;
-    if (autoStart) autoStart();
+    const bool enable = chkAutoStart_->isChecked();
+    const auto& autoStart = enable ? services_.enableAutoStart : services_.disableAutoStart;
+    try {
+        if (autoStart) autoStart();
+    } catch (...) {
+        // The box stays as ticked (it is saved); the user learns the entry is not.
+        const Error error = asError(std::current_exception());
+        logError(enable ? "starting with the system" : "no longer starting with the system", error);
+        showError(error);
+    }
     languageAtLoad_ = main_.settings().language;  // applied: Cancel keeps it
 }
 

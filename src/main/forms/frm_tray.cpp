@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringList>
 
 #include "common/error.h"
 #include "common/error_report.h"
@@ -101,11 +102,14 @@ void FrmTray::Load() {
         const QString text = currentTrayText(main_.captureEnabled());
         record_.icon = onIcon_;
         record_.toolTip = fit(text, kToolTipField);
-        QString balloon = text;
-        if (services_.offerDictionaries && services_.offerDictionaries())
+        QString balloon = main_.backgroundStart() ? QString() : text;
+        if (!main_.backgroundStart() && services_.offerDictionaries && services_.offerDictionaries())
             balloon += QLatin1Char('\n') + packText(main_.languagePack(), u"frmTray", u"lblAddDictionaries",
                                                      QStringLiteral("Add your dictionaries: Glossaries \u2192 Add Glossary"));
-        record_.balloonText = main_.backgroundStart() ? QString() : fit(balloon, kBalloonTextField);
+        // A missing source of words is said once, even at a background start.
+        const QString missing = missingSourcesText();
+        if (!missing.isEmpty()) balloon += (balloon.isEmpty() ? QString() : QStringLiteral("\n")) + missing;
+        record_.balloonText = fit(balloon, kBalloonTextField);
         record_.balloonTitle = fit(QStringLiteral("Quorvane"), kBalloonTitleField);
         services_.iconHost->add(record_);
         iconAdded_ = true;
@@ -116,6 +120,18 @@ void FrmTray::Load() {
     } catch (const std::exception& e) {
         showAdvisory(err::InvalidCall, QString::fromUtf8(e.what()), QString());
     }
+}
+
+QString FrmTray::missingSourcesText() const {
+    const MissingCaptureSources missing = main_.missingCaptureSources();
+    QStringList lines;
+    if (missing.accessibility)
+        lines << packText(main_.languagePack(), u"frmTray", u"lblNoAccessibility",
+                          QStringLiteral("No accessibility: words come from the screen only (install at-spi2-core)."));
+    if (missing.ocr)
+        lines << packText(main_.languagePack(), u"frmTray", u"lblNoOcr",
+                          QStringLiteral("No OCR data: words in terminals cannot be read (install tesseract-ocr-eng)."));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString FrmTray::currentTrayText(bool captureOn) const {

@@ -100,6 +100,8 @@ private:
     // The tray text for the current template, trigger and language: while
     // capture is off, the template that says so.
     QString currentTrayText(bool captureOn) const;
+    // The start balloon's lines for sources of words this desktop lacks.
+    QString missingSourcesText() const;
     // Rewrites the tooltip after the settings were read again (no balloon).
     void refreshToolTip();
     void showAdvisory(std::int32_t number, const QString& description, const QString& where);

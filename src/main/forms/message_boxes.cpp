@@ -13,6 +13,8 @@ void QtMessageBoxes::show(Icon icon, const QString& title, const QString& text) 
                                             : QMessageBox::Information,
                     title, text, QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Messages name files and dictionaries that strangers named: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -20,6 +22,7 @@ MessageBoxes::Answer QtMessageBoxes::ask(const Question& question) {
     QMessageBox box(QMessageBox::Question, question.title, question.text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(question.yes);
     box.button(QMessageBox::No)->setText(question.no);
     box.button(QMessageBox::Cancel)->setText(question.cancel);

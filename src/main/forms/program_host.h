@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "main/glossary/glossary_set.h"
+#include "main/platform/capture_engine.h"
 #include "main/language/language_pack.h"
 #include "main/settings/settings_state.h"
 
@@ -33,6 +34,8 @@ public:
     virtual const std::u16string& programFolder() const = 0;     // Languages/ lies beside it
     virtual bool backgroundStart() const = 0;
     virtual bool captureEnabled() const = 0;
+    // The sources of words the capture engine could not start (shown once).
+    virtual MissingCaptureSources missingCaptureSources() const = 0;
 
     // Capture on (watching the trigger) or off. A trigger that cannot be
     // watched is reported to the user and leaves capture off.

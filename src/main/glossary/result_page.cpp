@@ -1,5 +1,7 @@
 #include "main/glossary/result_page.h"
 
+#include "common/error_report.h"
+
 #include "common/web_addresses.h"
 
 namespace qv::page {
@@ -105,6 +107,11 @@ std::u16string noResultBody(std::u16string_view lowerCasedWord, std::u16string_v
 std::u16string noGlossaryMessage() {
     return std::u16string(u"Laguage files not found.<Br>Please <a href=\"") + web::kAddGlossaryAddress +
            u"\">download</a> a glossary.";
+}
+
+std::u16string errorLine(std::int32_t number, std::u16string_view description) {
+    return u"<div class=\"10px\"><font color=\"#a00000\">" + escapeHtml(errNoText(number, description)) +
+           u"</font></div>\r\n";
 }
 
 std::u16string banner(std::u16string_view languageCode) {

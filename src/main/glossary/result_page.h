@@ -2,6 +2,7 @@
 // hit, the no-result body, the no-glossary message and the banner.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ std::u16string noResultBody(std::u16string_view lowerCasedWord, std::u16string_v
 // The message shown when no glossary is installed; its link opens the window
 // that adds glossaries (web::kAddGlossaryAddress).
 std::u16string noGlossaryMessage();
+
+// A lookup that failed part-way: "<div class="10px"><font color="#a00000">"
+// + the description + " Err No:" + the number (escaped) + "</font></div>" CRLF,
+// shown after the blocks found before the failure.
+std::u16string errorLine(std::int32_t number, std::u16string_view description);
 
 // The advertisement banner for a language code such as "de".
 std::u16string banner(std::u16string_view languageCode);

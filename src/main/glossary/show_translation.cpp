@@ -2,13 +2,36 @@
 
 #include "common/casefold.h"
 #include "common/error.h"
+#include "common/error_report.h"
+#include "common/text.h"
 #include "main/glossary/lookup.h"
 #include "main/glossary/result_page.h"
 
 namespace qv {
 
+namespace {
+
+// The view after a failure; a view that fails again is only logged.
+void showAfterError(ResultView& view, const std::u16string& page) {
+    try {
+        view.setDocument(page);
+    } catch (...) {
+        logException("showing a page", std::current_exception());
+    }
+}
+
+// Any other failure: the blocks found before it stay, followed by the
+// error's line, and the log says which word it was.
+void failed(ResultView& view, const std::u16string& word, const std::u16string& body, const Error& error) {
+    logError("looking up \"" + toUtf8(word) + "\"", error);
+    showAfterError(view, page::head() + body + page::errorLine(error.number(), error.description()) + page::tail());
+}
+
+}  // namespace
+
 void ShowTranslation(std::u16string& word, bool fromSearchBox, GlossarySet set, ResultView& view,
                      const PageEnvironment& environment) {
+    std::u16string body;
     try {
         if (!fromSearchBox) {
             view.setSearchText(word);
@@ -19,7 +42,6 @@ void ShowTranslation(std::u16string& word, bool fromSearchBox, GlossarySet set, 
         word = toLower(word);
         const bool online = environment.isOnline && environment.isOnline();
 
-        std::u16string body;
         const bool found = Lookup(set, word, [&](const Hit& hit) {
             const std::u16string& shown = hit.pass == 1 ? word : hit.searchKey;
             body += page::glossaryBlock(set.titles.at(hit.glossaryIndex), shown, hit);
@@ -31,10 +53,13 @@ void ShowTranslation(std::u16string& word, bool fromSearchBox, GlossarySet set, 
         });
         if (!found) view.setDocument(page::head() + page::noResultBody(word, view.noResultCaption()) + page::tail());
     } catch (const Error& e) {
-        if (e.number() == err::SubscriptOutOfRange)
-            view.setDocument(page::head() + page::noGlossaryMessage() + page::tail());
-    } catch (const std::exception&) {
-        // Anything else leaves the page shown last.
+        if (e.number() == err::SubscriptOutOfRange) {
+            showAfterError(view, page::head() + page::noGlossaryMessage() + page::tail());
+            return;
+        }
+        failed(view, word, body, e);
+    } catch (...) {
+        failed(view, word, body, asError(std::current_exception()));
     }
 }
 

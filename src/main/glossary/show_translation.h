@@ -34,7 +34,7 @@ struct PageEnvironment {
 
 // word is lower-cased in place. Never raises: with no glossary installed (or
 // an entry lacking a field) the view shows the no-glossary page; any other
-// failure leaves the page shown last. The set is taken by value: the copy is
+// failure is logged and shown as a line after the blocks found before it. The set is taken by value: the copy is
 // cheap and keeps the glossaries alive if events run a reload meanwhile.
 void ShowTranslation(std::u16string& word, bool fromSearchBox, GlossarySet set, ResultView& view,
                      const PageEnvironment& environment);

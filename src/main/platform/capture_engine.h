@@ -22,11 +22,22 @@ struct CaptureResult {
     std::u16string Word;  // empty when nothing was found
 };
 
+// The sources of words that this desktop lacks: without accessibility words
+// come only from the screen; without OCR data, only from applications that
+// expose their text.
+struct MissingCaptureSources {
+    bool accessibility = false;
+    bool ocr = false;
+    bool any() const { return accessibility || ocr; }
+};
+
 class CaptureEngine {
 public:
     virtual ~CaptureEngine() = default;
     // May raise qv::Error; the caller logs it and shows nothing.
     virtual CaptureResult Capture(const CaptureRequest& request) = 0;
+    // Asked once, after the engine is made.
+    virtual MissingCaptureSources missingSources() const { return {}; }
 };
 
 // Told of each trigger press at press time, before the release is reported

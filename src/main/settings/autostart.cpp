@@ -133,14 +133,52 @@ std::string autoStartEntryText(std::u16string_view valueName, std::u16string_vie
            "X-GNOME-Autostart-enabled=true\n";
 }
 
+namespace {
+
+// Writes the desktop entry at path, making its folder; raises Error 75
+// naming the file and the reason.
+void writeEntry(const std::string& path, std::u16string_view valueName, std::u16string_view data) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec)
+        throw Error(err::PathFileAccess, fromUtf8("The folder " + fs::path(path).parent_path().string() +
+                                                  " cannot be made: " + ec.message()));
+    try {
+        writeFileAtomic(path, autoStartEntryText(valueName, data));
+    } catch (const Error& e) {
+        throw Error(err::PathFileAccess, fromUtf8("The start-up entry " + path + " cannot be written: ") + e.description());
+    }
+}
+
+// Deletes the desktop entry at path when it exists; raises Error 75 when it
+// stays.
+void deleteEntry(const std::string& path) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    // Nothing there (or no folder to hold it) is nothing to remove; a folder
+    // of that name is not an entry and stays.
+    if (type != fs::file_type::symlink && type != fs::file_type::regular) return;
+    fs::remove(path, ec);
+    if (ec) throw Error(err::PathFileAccess, fromUtf8("The start-up entry " + path + " cannot be removed: " + ec.message()));
+}
+
+// The entry of the program's own value; raises when there is no folder for it.
+std::string ownEntryPath() {
+    const std::string path = entryPath(kRunKey, kAutoStartValueName);
+    if (path.empty())
+        throw Error(err::PathNotFound,
+                    u"There is no autostart folder: neither XDG_CONFIG_HOME nor HOME is an absolute path.");
+    return path;
+}
+
+}  // namespace
+
 bool SetRegistryValue(RegistryRoot, std::u16string_view keyPath, std::u16string_view valueName,
                       std::u16string_view data) {
     try {
         const std::string path = entryPath(keyPath, valueName);
         if (path.empty()) return false;
-        std::error_code ec;
-        fs::create_directories(fs::path(path).parent_path(), ec);
-        writeFileAtomic(path, autoStartEntryText(valueName, data));
+        writeEntry(path, valueName, data);
         return true;
     } catch (...) {
         logException("writing the autostart entry", std::current_exception());
@@ -151,10 +189,7 @@ bool SetRegistryValue(RegistryRoot, std::u16string_view keyPath, std::u16string_
 void DeleteRegistryValue(RegistryRoot, std::u16string_view keyPath, std::u16string_view valueName) {
     try {
         const std::string path = entryPath(keyPath, valueName);
-        if (path.empty()) return;
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
-        if (ec) logError("removing the autostart entry " + path, err::PathFileAccess, fromUtf8(ec.message()));
+        if (!path.empty()) deleteEntry(path);
     } catch (...) {
         logException("removing the autostart entry", std::current_exception());
     }
@@ -168,10 +203,8 @@ std::string runningProgramPath() {
 
 std::u16string autoStartCommand(const std::string& programPath) { return fromUtf8(programPath) + u" /background"; }
 
-void EnableAutoStart() {
-    SetRegistryValue(RegistryRoot::LocalMachine, kRunKey, kAutoStartValueName, autoStartCommand(runningProgramPath()));
-}
+void EnableAutoStart() { writeEntry(ownEntryPath(), kAutoStartValueName, autoStartCommand(runningProgramPath())); }
 
-void DisableAutoStart() { DeleteRegistryValue(RegistryRoot::LocalMachine, kRunKey, kAutoStartValueName); }
+void DisableAutoStart() { deleteEntry(ownEntryPath()); }
 
 }  // namespace qv

@@ -40,7 +40,7 @@ std::string autoStartEntryText(std::u16string_view valueName, std::u16string_vie
 // be written (the old entry then stays as it was).
 bool SetRegistryValue(RegistryRoot root, std::u16string_view keyPath, std::u16string_view valueName,
                       std::u16string_view data);
-// Deletes that desktop entry; every failure is ignored.
+// Deletes that desktop entry; a failure is logged and otherwise ignored.
 void DeleteRegistryValue(RegistryRoot root, std::u16string_view keyPath, std::u16string_view valueName);
 
 // The running program's path (/proc/self/exe); "" when unknown.
@@ -49,7 +49,9 @@ std::string runningProgramPath();
 std::u16string autoStartCommand(const std::string& programPath);
 
 // Registers the running program to start at log-in with "/background", or
-// removes the registration. Failures are silent.
+// removes the registration. A failure raises Error (75 naming the file and
+// the reason, 76 when there is no autostart folder), for the Options dialog
+// to show: a ticked box without an entry would otherwise look like success.
 void EnableAutoStart();
 void DisableAutoStart();
 

@@ -272,6 +272,18 @@ TEST_F(OptionsTest, TickedAutoStartRegistersAtEveryApply) {
     EXPECT_EQ(stored(u"General", u"AutoStart"), "1");
 }
 
+TEST_F(OptionsTest, AStartUpEntryThatCannotBeWrittenIsShownAndTheBoxStaysSaved) {
+    autoStartFails = Error(err::PathFileAccess, u"The start-up entry /x/Quorvane.desktop cannot be written: disk full");
+    FrmSettings& d = open();
+    box("chkAutoStart")->setChecked(true);
+    click("cmdApply");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_NE(messages->shown[0].find("/x/Quorvane.desktop cannot be written: disk full Err No:75"), std::string::npos)
+        << messages->shown[0];
+    EXPECT_EQ(stored(u"General", u"AutoStart"), "1");
+    EXPECT_TRUE(d.isVisible());
+}
+
 TEST_F(OptionsTest, ApplyWithTitleBarModeHidesThePopupAtOnce) {
     open();
     popup().show();

@@ -75,6 +75,10 @@ protected:
     std::vector<QUrl> opened;
     std::vector<VoiceInfo> dialogVoices{{u"Alpha", u"Alpha (en-gb)", u"en-gb"}, {u"Beta", u"Beta (de)", u"de"}};
     bool dialogVoicesFail = false;
+    // The sources of words the capture engine reports missing.
+    MissingCaptureSources missingSources;
+    // When set, writing the start-up entry raises this error.
+    std::optional<Error> autoStartFails;
     std::u16string programFolder = fromUtf8(QV_PROGRAM_FOLDER);
     bool background = false;
     bool firstStart = false;  // this start made the data folder
@@ -127,7 +131,11 @@ protected:
             monitor = m.get();
             return std::unique_ptr<InputMonitor>(std::move(m));
         };
-        s.platform.createCaptureEngine = [] { return std::unique_ptr<CaptureEngine>(new fake::FakeCaptureEngine()); };
+        s.platform.createCaptureEngine = [this] {
+            auto engine = std::make_unique<fake::FakeCaptureEngine>();
+            engine->missing = missingSources;
+            return std::unique_ptr<CaptureEngine>(std::move(engine));
+        };
         s.platform.keyState = keys;
         s.platform.desktop = desktop;
         s.createCipher = cipher;
@@ -165,7 +173,10 @@ protected:
             v->installed = dialogVoices;
             return std::unique_ptr<Speech>(std::move(v));
         };
-        f.enableAutoStart = [this] { log.push_back("autostart on"); };
+        f.enableAutoStart = [this] {
+            if (autoStartFails) throw *autoStartFails;
+            log.push_back("autostart on");
+        };
         f.disableAutoStart = [this] { log.push_back("autostart off"); };
         f.dictionaryFolders = dictionaryFolders;
         f.chooseFile = chooseFile;

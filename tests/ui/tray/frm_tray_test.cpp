@@ -144,6 +144,42 @@ TEST_F(FormsTest, TheDictionariesLineComesFromThePack) {
         << s(records.front().balloonText);
 }
 
+TEST_F(FormsTest, MissingSourcesOfWordsAreNamedOnceInTheStartBalloonWithWhatToInstall) {
+    struct Case {
+        const char* what;
+        MissingCaptureSources missing;
+        bool background;
+        const char* language;
+        std::vector<std::string> lines;  // expected in the balloon
+        std::vector<std::string> absent;
+    };
+    const std::string a11y = "No accessibility: words come from the screen only (install at-spi2-core).";
+    const std::string ocr = "No OCR data: words in terminals cannot be read (install tesseract-ocr-eng).";
+    const Case cases[] = {
+        {"all there", {false, false}, false, "English", {"Quorvane is running."}, {a11y, ocr}},
+        {"no accessibility", {true, false}, false, "English", {"Quorvane is running.", a11y}, {ocr}},
+        {"neither", {true, true}, false, "English", {a11y, ocr}, {}},
+        {"background start: only the problem", {false, true}, true, "English", {ocr}, {"Quorvane is running."}},
+        {"in the pack's language", {true, false}, false, "German", {"(at-spi2-core installieren)"}, {a11y}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        missingSources = c.missing;
+        background = c.background;
+        records.clear();
+        load(configWith(c.language, "Ctrl", "Right"));
+        ASSERT_FALSE(records.empty());
+        const std::string balloon = s(records.front().balloonText);
+        for (const std::string& line : c.lines) EXPECT_NE(balloon.find(line), std::string::npos) << balloon;
+        for (const std::string& line : c.absent) EXPECT_EQ(balloon.find(line), std::string::npos) << balloon;
+        EXPECT_EQ(s(records.front().toolTip).find("install"), std::string::npos);  // the tooltip stays short
+        records.clear();
+        frm->setCaptureEnabled(false);
+        frm->setCaptureEnabled(true);
+        for (const TrayNotification& r : records) EXPECT_TRUE(r.balloonText.isEmpty());  // said once only
+    }
+}
+
 TEST_F(FormsTest, BackgroundStartAddsTheIconWithTooltipButNoBalloon) {
     background = true;
     load();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/error.h"
 #include "common/text.h"
 #include "temp_dir.h"
 
@@ -94,13 +95,33 @@ TEST_F(AutoStartTest, DisableDeletesTheEntryAndIsSilentWithoutOne) {
     EXPECT_FALSE(fs::exists(entry()));
 }
 
-TEST_F(AutoStartTest, FailuresAreSilent) {
+TEST_F(AutoStartTest, FailuresNameTheEntryAndTheReasonAndChangeNothing) {
     const std::string blocker = home.write("not-a-folder", "x");
     setConfigHome(blocker);  // autostart/ cannot be made below a file
-    EXPECT_NO_THROW(EnableAutoStart());
-    EXPECT_NO_THROW(DisableAutoStart());
+    try {
+        EnableAutoStart();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::PathFileAccess);
+        EXPECT_NE(toUtf8(e.description()).find(blocker + "/autostart"), std::string::npos) << toUtf8(e.description());
+    }
+    EXPECT_NO_THROW(DisableAutoStart());  // nothing there to remove
     EXPECT_FALSE(SetRegistryValue(RegistryRoot::LocalMachine, kRunKey, kAutoStartValueName, u"/bin/true /background"));
     EXPECT_EQ(readFile(blocker), "x");
+}
+
+TEST_F(AutoStartTest, WithoutAnyAutostartFolderEnablingSaysSo) {
+    setConfigHome("relative");
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    ::unsetenv("HOME");
+    try {
+        EnableAutoStart();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::PathNotFound);
+    }
+    if (savedHome) ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(AutoStartTest, OnlyTheRunKeyAndPlainNamesMapToEntries) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace qv {
@@ -30,6 +31,8 @@ TEST(ErrorReport, AnyExceptionBecomesAnError) {
         {std::make_exception_ptr(Error(6)), 6, u"Overflow"},
         {std::make_exception_ptr(std::runtime_error("disk gone")), 51, u"disk gone"},
         {std::make_exception_ptr(42), 51, u"unknown exception"},
+        {std::make_exception_ptr(std::bad_alloc()), 7,
+         u"Out of memory: the work needed more memory than the system could give."},
     };
     for (const Case& c : cases) {
         const Error e = asError(c.thrown);

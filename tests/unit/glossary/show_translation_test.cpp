@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "common/text.h"
 #include "expected_pages.h"
 #include "set_builder.h"
@@ -107,11 +109,31 @@ TEST(ShowTranslation, NoGlossaryAndMissingFieldsShowTheNoGlossaryPage) {
     EXPECT_EQ(shortEntry.documents.size(), 2u);  // the first block was shown before
 }
 
-TEST(ShowTranslation, UnclosedEntryKeepsTheEarlierBlocks) {
+TEST(ShowTranslation, AFailureKeepsTheEarlierBlocksAndSaysWhatFailed) {
     RecordingView view;
     view.documents.push_back("previous page");
-    show(makeSet({kEnTr, "T|ENGLISH%book|x|y|z"}), "book", false, view);
-    EXPECT_EQ(view.documents.back(), kHead + block("English-Turkish", "book", "<i>kitap</i>") + kTail);
+    show(makeSet({kEnTr, "T|ENGLISH%book|x|y|z"}), "book", false, view);  // an entry with no closing "%"
+    EXPECT_EQ(view.documents.back(),
+              kHead + block("English-Turkish", "book", "<i>kitap</i>") +
+                  "<div class=\"10px\"><font color=\"#a00000\">Invalid procedure call or argument Err No:5</font></div>\r\n" +
+                  kTail);
+}
+
+TEST(ShowTranslation, AFailingViewIsReportedOnTheNextPageWithItsTextEscaped) {
+    struct ThrowingOnce : RecordingView {
+        bool thrown = false;
+        void setDocument(const std::u16string& html) override {
+            if (!thrown) {
+                thrown = true;
+                throw std::runtime_error("<no memory>");
+            }
+            RecordingView::setDocument(html);
+        }
+    } view;
+    show(makeSet({kEnTr}), "book", false, view);
+    ASSERT_EQ(view.documents.size(), 1u);
+    EXPECT_NE(view.documents[0].find("English-Turkish"), std::string::npos);  // the block found stays
+    EXPECT_NE(view.documents[0].find("&lt;no memory&gt; Err No:51"), std::string::npos) << view.documents[0];
 }
 
 TEST(ShowTranslation, FromTheCaptureThePlainWordGoesToTheSearchBoxFirst) {

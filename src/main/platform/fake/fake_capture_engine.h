@@ -16,6 +16,7 @@ public:
     int failWith = 0;
     std::vector<CaptureRequest> requests;
     std::function<void()> duringCapture;  // runs inside Capture, e.g. a nested event
+    MissingCaptureSources missing;
 
     CaptureResult Capture(const CaptureRequest& request) override {
         requests.push_back(request);
@@ -23,6 +24,7 @@ public:
         if (failWith) raise(failWith);
         return CaptureResult{word};
     }
+    MissingCaptureSources missingSources() const override { return missing; }
 };
 
 }  // namespace qv::fake

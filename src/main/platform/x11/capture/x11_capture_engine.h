@@ -43,6 +43,7 @@ public:
 
     bool hasAccessibility() const;
     bool hasOcr() const;
+    MissingCaptureSources missingSources() const override { return {!hasAccessibility(), !hasOcr()}; }
     // Where the last capture's text came from (for diagnostics and measurements).
     CaptureSource lastSource() const { return chain_->lastSource(); }
 
