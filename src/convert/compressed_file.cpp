@@ -120,7 +120,7 @@ std::string inflateStream(const char* data, std::size_t size, bool raw, const st
                 stoppedEarly = true;
                 break;
             }
-            scratch.resize(64 * 1024);
+            scratch.resize(256 * 1024);
             kept = false;
             target = scratch.data();
             room = scratch.size();

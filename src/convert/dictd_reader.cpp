@@ -159,7 +159,7 @@ DictionaryData readDictd(const std::string& indexPath) {
     if (articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0) {
         if (needed > kMaxInflatedBytes)
             throw ConvertError(indexPath + ": line " + std::to_string(furthest->position) + " points to byte " +
-                               std::to_string(needed) + " of " + articlePath + ", beyond the " +
+                               std::to_string(furthest->offset) + " of " + articlePath + ", beyond the " +
                                megabytesText(kMaxInflatedBytes) + " a dictionary's text may hold");
         InflateBounds bounds;
         bounds.needed = needed;

@@ -61,6 +61,7 @@ FoundDictionary describeDictd(const fs::path& index) {
     const fs::path stem = index.parent_path() / index.stem();
     d.bytes = sizeOfFiles(stem, {".index", ".dict", ".dict.dz"});
     try {
+        DictionaryFile{d.path};  // a fifo or device named like an index says so first
         checkFirstExisting(stem, {".dict.dz", ".dict"},
                            d.path + ": no article file beside it (" + index.stem().string() + ".dict.dz or .dict)");
         const DictdSummary summary = summarizeDictd(d.path);
