@@ -16,8 +16,10 @@
 
 namespace qv::convert {
 
-// The most text a compressed dictionary file may inflate to.
-inline constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{2} << 30;  // 2 GiB
+// The most text a compressed dictionary file may inflate to: as much as a
+// plain one may hold (kMaxDictionaryFileBytes). Refusing a bomb means
+// inflating this much (into a small buffer): a few seconds.
+inline constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{1} << 30;  // 1 GiB
 // deflate's highest ratio: one 258-byte match per two bits is about 1032:1.
 inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
 

@@ -80,12 +80,12 @@ void expectRefused(const HostileCase& c, const std::string& message, const test:
 
 const std::vector<HostileCase>& conversionCases() {
     static const std::vector<HostileCase> cases = {
-        {"gzip bomb as the dictd text (3 GB of zeros, a small index)",
+        {"gzip bomb as the dictd text (2 GB of zeros, a small index)",
          [](const test::TempDir& d) {
-             writeRaw(d, "a.dict.dz", test::zeroBombGzip(3072, 10));
+             writeRaw(d, "a.dict.dz", test::zeroBombGzip(2048, 10));
              return dictdIndex(d);
          },
-         "a.dict.dz", "inflates to more than 2048 MB, the most Quorvane unpacks of one dictionary file"},
+         "a.dict.dz", "inflates to more than 1024 MB, the most Quorvane unpacks of one dictionary file"},
         {"dictzip bomb with a chunk table declaring 8 KB",
          [](const test::TempDir& d) {
              writeRaw(d, "a.dict.dz", test::zeroBombDictzip(10240, 2, 4096));
