@@ -36,6 +36,13 @@ extern const char* const kUsageLine;  // the same, on one line, for errors
 // --help (also "help"), --version and "--", answered with kUsage.
 extern const ProgramDescription kGlossaryToolProgram;
 
+// The usage and a few lines on one subcommand, for "<subcommand> --help";
+// nullptr for an unknown subcommand.
+const char* subcommandHelp(std::string_view command);
+
+// True when args ask for help: any of them is --help or -h.
+bool asksForHelp(const Args& args);
+
 // "<description> (Err No: <number>)", on one line.
 std::string describe(const Error& error);
 

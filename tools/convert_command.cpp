@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "common/text.h"
 #include "convert/convert_dictionary.h"
@@ -79,6 +80,10 @@ int runConvert(const Args& args) {
     } catch (const convert::ConvertError& e) {
         bar.end();
         throw CommandError(e.what());
+    } catch (const std::bad_alloc&) {
+        bar.end();
+        throw CommandError(paths[0] + ": not enough memory to convert it (its text, index and glossary are held in "
+                                      "memory together)");
     }
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // quorvane-glossary: builds, dumps and looks up Quorvane glossary files.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "tools/commands.h"
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
         if (argc < 2) throw UsageError("missing subcommand");
         const std::string command = argv[1];
         const Args args(argv + 2, argv + argc);
+        if (const char* help = subcommandHelp(command); help && asksForHelp(args)) {
+            writeOut(help);
+            return kExitOk;
+        }
         if (command == "build") return runBuild(args);
         if (command == "dump") return runDump(args);
         if (command == "lookup") return runLookup(args);
@@ -24,6 +29,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const qv::Error& e) {
         printError(describe(e));
+    } catch (const std::bad_alloc&) {
+        // The subcommands that read large files name them themselves.
+        printError("not enough memory to run \"" + std::string(argc > 1 ? argv[1] : "") + "\"");
     } catch (const std::exception& e) {
         printError(e.what());
     } catch (...) {

@@ -1,8 +1,10 @@
 // Dictionaries as they may be found on a machine: the first byte chooses a
 // dictd dictionary (NAME.index with NAME.dict or NAME.dict.dz) or a StarDict
 // one (NAME.ifo, NAME.idx or NAME.idx.gz, NAME.dict or NAME.dict.dz, NAME.syn),
-// the rest is cut into those files. Each is converted into a glossary in
-// memory; a malformed one must end in the converter's own error.
+// the rest is cut into those files. Each is listed as the Add window lists
+// it (name, short name, headword count, read through bounded ranges) and
+// converted into a glossary in memory; a malformed one must be listed with a
+// one-line problem and end in the converter's own error.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "common/error.h"
 #include "convert/convert_dictionary.h"
 #include "convert/convert_error.h"
+#include "convert/find_dictionaries.h"
 #include "targets/scratch_folder.h"
 
 namespace {
@@ -46,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clearFolder(folder);
     FuzzedDataProvider input(data, size);
     const std::string path = writeDictionary(input, folder);
+
+    // The listing never raises, finds the one dictionary written, and says
+    // what is wrong with it on one line.
+    const auto found = qv::convert::findDictionaries({folder});
+    if (found.size() != 1 || found[0].path != path) __builtin_trap();
+    if (found[0].error.find('\n') != std::string::npos) __builtin_trap();
+    if (!found[0].error.empty() && found[0].error.rfind(folder, 0) != 0) __builtin_trap();  // names the file
 
     qv::convert::ConvertOptions options;
     options.codePage = &qv::CodePage::windows1252();

@@ -250,6 +250,15 @@ std::vector<std::string> removeInterruptedWrites(const std::string& folder, cons
     return removed;
 }
 
+std::string_view nonRegularFileKind(unsigned mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe (fifo)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
+}
+
 void raiseNotRegularFile(const std::string& path) {
     raise(err::PathFileAccess, u"Path/File access error: " + fromUtf8(path) +
                                    u" is not a regular file (a device, pipe or socket), so it is not read.");

@@ -37,6 +37,10 @@ std::string readAllBytes(const std::string& path, std::size_t maxBytes = limits:
 // Raises 75 naming path as a device, pipe or socket that is not read.
 [[noreturn]] void raiseNotRegularFile(const std::string& path);
 
+// What a stat mode names when it is not a regular file, for messages: "a
+// folder", "a device", "a pipe (fifo)", "a socket"; "" for a regular file.
+std::string_view nonRegularFileKind(unsigned mode);
+
 // True when a regular file exists at path.
 bool fileExists(const std::string& path);
 

@@ -13,6 +13,7 @@
 #include "convert/dictd_reader.h"
 #include "convert/glossary_builder.h"
 #include "convert/language_names.h"
+#include "convert/readable_articles.h"
 #include "convert/stardict_reader.h"
 #include "convert/glossary_cipher.h"
 
@@ -304,6 +305,7 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     else
         throw ConvertError(sourcePath + ": not a dictionary (expected NAME.index of dictd or NAME.ifo of StarDict)");
     if (data.items.empty()) throw ConvertError(data.indexPath + ": the dictionary has no headwords");
+    requireReadableArticles(data, sourcePath);
 
     const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
     const ArticleStyle style =

@@ -1,12 +1,10 @@
 #include "convert/dictd_reader.h"
 
-#include <fstream>
 #include <unordered_set>
 
-#include "common/error.h"
-#include "common/files.h"
 #include "convert/compressed_file.h"
 #include "convert/convert_error.h"
+#include "convert/dictionary_file.h"
 
 namespace qv::convert {
 
@@ -19,14 +17,6 @@ int base64Digit(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-std::string readFile(const std::string& path) {
-    try {
-        return readAllBytes(path);
-    } catch (const Error&) {
-        throw ConvertError(path + ": cannot be read (missing or not permitted)");
-    }
 }
 
 std::string_view trim(std::string_view s) {
@@ -103,31 +93,17 @@ std::string baseNameOf(const std::string& stem) {
     return slash == std::string::npos ? stem : stem.substr(slash + 1);
 }
 
-// The first bytes of a file (all of it when it is shorter).
-std::string readPrefix(const std::string& path, std::size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConvertError(path + ": cannot be read (missing or not permitted)");
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
-// size bytes of the article text from offset, reading no more of the file
-// than the header and the chunks that hold them, when they lie near its start
-// (where dictionaries keep their metadata).
-std::string readRange(const std::string& articlePath, std::uint64_t offset, std::uint64_t size) {
-    const bool dictzip = articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0;
-    if (!dictzip) {
-        const std::string prefix = readPrefix(articlePath, offset + size);
-        if (prefix.size() < offset + size) throw ConvertError(articlePath + ": article beyond the end of the text");
-        return prefix.substr(offset, size);
-    }
-    try {
-        return DictzipFile(readPrefix(articlePath, 512 * 1024), articlePath, true).read(offset, size);
-    } catch (const ConvertError&) {
-        return DictzipFile(readFile(articlePath), articlePath).read(offset, size);
-    }
+// The first bytes of the 00-database-short article, for a listing: at most
+// kShortNameBytes of it, read through a bounded range of the article file.
+std::string readShortArticle(const std::string& articlePath, std::uint64_t offset, std::uint64_t size) {
+    const std::uint64_t take = std::min<std::uint64_t>(size, kShortNameBytes);
+    if (articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0)
+        return readCompressedRange(articlePath, offset, take, kListingReach);
+    const DictionaryFile file(articlePath);
+    if (offset > file.size() || take > file.size() - offset)
+        throw ConvertError(articlePath + ": the 00-database-short article at byte " + std::to_string(offset) +
+                           " lies beyond the end of the file (" + std::to_string(file.size()) + " bytes)");
+    return file.readAt(offset, static_cast<std::size_t>(take));
 }
 
 }  // namespace
@@ -152,9 +128,11 @@ std::string dictdMetadataName(std::string_view headword) {
 }
 
 std::string dictdArticleFile(const std::string& indexPath) {
+    // Anything at these names counts, so that a folder or a device there is
+    // reported as what it is.
     const std::string stem = stripSuffix(indexPath, ".index");
-    if (fileExists(stem + ".dict.dz")) return stem + ".dict.dz";
-    if (fileExists(stem + ".dict")) return stem + ".dict";
+    if (somethingAt(stem + ".dict.dz")) return stem + ".dict.dz";
+    if (somethingAt(stem + ".dict")) return stem + ".dict";
     return {};
 }
 
@@ -163,17 +141,35 @@ DictionaryData readDictd(const std::string& indexPath) {
     data.format = DictionaryFormat::Dictd;
     data.indexPath = indexPath;
     data.baseName = baseNameOf(stripSuffix(indexPath, ".index"));
-    ParsedIndex parsed = parseIndex(readFile(indexPath), indexPath);
+    ParsedIndex parsed = parseIndex(readDictionaryFile(indexPath), indexPath);
 
     const std::string articlePath = dictdArticleFile(indexPath);
     if (articlePath.empty())
         throw ConvertError(indexPath + ": no article file beside it (" + data.baseName + ".dict.dz or " +
                            data.baseName + ".dict)");
-    std::string articleBytes = readFile(articlePath);
-    if (articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0)
-        data.text = gunzip(articleBytes, articlePath);
-    else
-        data.text = std::move(articleBytes);
+    // The text is read no further than the furthest article the index names.
+    const IndexItem* furthest = nullptr;
+    for (const IndexItem* item = parsed.items.data(); item != parsed.items.data() + parsed.items.size(); ++item)
+        if (!furthest || item->offset + item->size > furthest->offset + furthest->size) furthest = item;
+    if (parsed.shortItem && (!furthest || parsed.shortItem->offset + parsed.shortItem->size >
+                                              furthest->offset + furthest->size))
+        furthest = &*parsed.shortItem;
+    const std::uint64_t needed = furthest ? furthest->offset + furthest->size : 0;
+    const DictionaryFile articleFile(articlePath);
+    if (articlePath.size() > 3 && articlePath.compare(articlePath.size() - 3, 3, ".dz") == 0) {
+        if (needed > kMaxInflatedBytes)
+            throw ConvertError(indexPath + ": line " + std::to_string(furthest->position) + " points to byte " +
+                               std::to_string(furthest->offset) + " of " + articlePath + ", beyond the " +
+                               megabytesText(kMaxInflatedBytes) + " a dictionary's text may hold");
+        InflateBounds bounds;
+        bounds.needed = needed;
+        data.text = gunzip(articleFile.readAll(), articlePath, bounds);
+    } else {
+        if (needed > articleFile.size())
+            throw ConvertError(indexPath + ": line " + std::to_string(furthest->position) + " points beyond the end of " +
+                               articlePath + " (" + std::to_string(articleFile.size()) + " bytes)");
+        data.text = articleFile.readAll();
+    }
 
     auto check = [&](const IndexItem& item) {
         if (item.offset > data.text.size() || item.size > data.text.size() - item.offset)
@@ -191,7 +187,7 @@ DictionaryData readDictd(const std::string& indexPath) {
 }
 
 DictdSummary summarizeDictd(const std::string& indexPath) {
-    ParsedIndex parsed = parseIndex(readFile(indexPath), indexPath);
+    ParsedIndex parsed = parseIndex(readDictionaryFile(indexPath), indexPath);
     DictdSummary summary;
     // Distinct headwords, as the glossary will have them (ASCII letter case
     // folded here; a listing needs no more).
@@ -205,11 +201,8 @@ DictdSummary summarizeDictd(const std::string& indexPath) {
     summary.headwords = distinct.size();
     const std::string articlePath = dictdArticleFile(indexPath);
     if (parsed.shortItem && !articlePath.empty()) {
-        try {
-            summary.shortName = shortNameFrom(readRange(articlePath, parsed.shortItem->offset, parsed.shortItem->size));
-        } catch (const ConvertError&) {
-            // A listing shows the file name instead; converting reports the fault.
-        }
+        summary.shortName =
+            shortNameFrom(readShortArticle(articlePath, parsed.shortItem->offset, parsed.shortItem->size));
     }
     return summary;
 }

@@ -28,9 +28,18 @@ DictionaryData readDictd(const std::string& indexPath);
 // The article file beside an index ("" when neither NAME.dict.dz nor NAME.dict exists).
 std::string dictdArticleFile(const std::string& indexPath);
 
+// A listing reads at most this much of the 00-database-short article (its
+// first line is the name)...
+inline constexpr std::uint64_t kShortNameBytes = 4096;
+// ...and unpacks no more than this of an article file to reach it: a
+// dictzip file's chunks, or the start of a gzip file without a chunk table.
+inline constexpr std::uint64_t kListingReach = std::uint64_t{1} << 20;
+
 // What a listing needs without decompressing everything: the number of
 // distinct headwords (metadata excluded, letter case ignored) and the short
-// name read through the chunk table.
+// name read through a bounded range of the article file. Raises ConvertError
+// naming the file for an unreadable index or a short name that lies beyond
+// the article file or beyond kListingReach.
 struct DictdSummary {
     std::size_t headwords = 0;
     std::string shortName;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "convert/convert_dictionary.h"
 #include "convert/convert_error.h"
 #include "convert/dictd_reader.h"
+#include "convert/dictionary_file.h"
 #include "convert/stardict_reader.h"
 
 namespace qv::convert {
@@ -25,6 +27,32 @@ std::uint64_t sizeOfFiles(const fs::path& stem, std::initializer_list<const char
     return total;
 }
 
+// The message of a dictionary that cannot be listed: the converter's own, or
+// one naming the file for anything else (a listing never stops at one).
+std::string listingError(const std::string& path) {
+    try {
+        throw;
+    } catch (const ConvertError& e) {
+        return e.what();
+    } catch (const std::bad_alloc&) {
+        return path + ": not enough memory to read it";
+    } catch (const std::exception& e) {
+        return path + ": cannot be read (" + e.what() + ")";
+    }
+}
+
+// The first of stem + suffix that names anything, opened to tell a folder,
+// device or pipe there (which is refused) from a file; raises missing when
+// none exists.
+void checkFirstExisting(const fs::path& stem, std::initializer_list<const char*> suffixes, const std::string& missing) {
+    for (const char* s : suffixes) {
+        if (!somethingAt(stem.string() + s)) continue;
+        DictionaryFile file(stem.string() + s);
+        return;
+    }
+    throw ConvertError(missing);
+}
+
 FoundDictionary describeDictd(const fs::path& index) {
     FoundDictionary d;
     d.format = DictionaryFormat::Dictd;
@@ -33,12 +61,14 @@ FoundDictionary describeDictd(const fs::path& index) {
     const fs::path stem = index.parent_path() / index.stem();
     d.bytes = sizeOfFiles(stem, {".index", ".dict", ".dict.dz"});
     try {
-        if (dictdArticleFile(d.path).empty()) throw ConvertError(d.path + ": no article file beside it");
+        DictionaryFile{d.path};  // a fifo or device named like an index says so first
+        checkFirstExisting(stem, {".dict.dz", ".dict"},
+                           d.path + ": no article file beside it (" + index.stem().string() + ".dict.dz or .dict)");
         const DictdSummary summary = summarizeDictd(d.path);
         d.entries = summary.headwords;
         d.description = summary.shortName;
-    } catch (const ConvertError& e) {
-        d.error = e.what();
+    } catch (...) {
+        d.error = listingError(d.path);
     }
     d.name = defaultGlossaryTitle(index.stem().string(), d.description);
     return d;
@@ -55,8 +85,12 @@ FoundDictionary describeStarDict(const fs::path& ifo) {
         const auto info = readStarDictInfo(d.path);
         if (auto it = info.find("bookname"); it != info.end()) d.description = it->second;
         if (auto it = info.find("wordcount"); it != info.end()) d.entries = std::strtoull(it->second.c_str(), nullptr, 10);
-    } catch (const ConvertError& e) {
-        d.error = e.what();
+        checkFirstExisting(stem, {".idx", ".idx.gz", ".idx.dz"}, d.path + ": no index beside it (" +
+                                                                     ifo.stem().string() + ".idx or .idx.gz)");
+        checkFirstExisting(stem, {".dict.dz", ".dict"}, d.path + ": no articles beside it (" + ifo.stem().string() +
+                                                            ".dict or .dict.dz)");
+    } catch (...) {
+        d.error = listingError(d.path);
     }
     d.name = defaultGlossaryTitle(ifo.stem().string(), d.description);
     return d;

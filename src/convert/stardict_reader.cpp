@@ -1,23 +1,15 @@
 #include "convert/stardict_reader.h"
 
 #include <cstdint>
+#include <optional>
 
-#include "common/error.h"
-#include "common/files.h"
 #include "convert/compressed_file.h"
 #include "convert/convert_error.h"
+#include "convert/dictionary_file.h"
 
 namespace qv::convert {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    try {
-        return readAllBytes(path);
-    } catch (const Error&) {
-        throw ConvertError(path + ": cannot be read (missing or not permitted)");
-    }
-}
 
 std::uint64_t be(std::string_view b, std::size_t at, int bytes) {
     std::uint64_t v = 0;
@@ -29,20 +21,47 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// The first of stem + suffix that names anything: a folder or a device
+// there is reported as what it is when it is read.
 std::string firstExisting(const std::string& stem, std::initializer_list<const char*> suffixes) {
     for (const char* s : suffixes)
-        if (fileExists(stem + s)) return stem + s;
+        if (somethingAt(stem + s)) return stem + s;
     return {};
 }
 
-std::string unpackIfCompressed(std::string bytes, const std::string& path) {
-    return endsWith(path, ".gz") || endsWith(path, ".dz") ? gunzip(bytes, path) : bytes;
+std::string readUnpacked(const std::string& path, const InflateBounds& bounds = {}) {
+    std::string bytes = readDictionaryFile(path);
+    return endsWith(path, ".gz") || endsWith(path, ".dz") ? gunzip(bytes, path, bounds) : bytes;
+}
+
+// A whole number of the .ifo, or nullopt when it is missing or not one.
+std::optional<std::uint64_t> infoNumber(const std::map<std::string, std::string>& info, const char* key) {
+    const auto it = info.find(key);
+    if (it == info.end() || it->second.empty() || it->second.size() > 19 ||
+        it->second.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(it->second);
+}
+
+// What the .ifo declares of a compressed index or synonym file: its size,
+// else its entries at their longest (a headword is under 256 bytes).
+InflateBounds declaredBounds(const std::map<std::string, std::string>& info, const char* sizeKey,
+                             const char* countKey, std::uint64_t entryTail, const std::string& ifoPath) {
+    InflateBounds bounds;
+    if (const auto size = infoNumber(info, sizeKey)) {
+        bounds.declared = *size;
+        bounds.declaredBy = std::string("the ") + sizeKey + " of " + ifoPath;
+    } else if (const auto count = infoNumber(info, countKey); count && *count < kMaxInflatedBytes) {
+        bounds.declared = *count * (256 + entryTail);
+        bounds.declaredBy = std::string("the ") + countKey + " of " + ifoPath;
+    }
+    return bounds;
 }
 
 }  // namespace
 
 std::map<std::string, std::string> readStarDictInfo(const std::string& ifoPath) {
-    const std::string bytes = readFile(ifoPath);
+    const std::string bytes = readDictionaryFile(ifoPath, kMaxInfoFileBytes);
     std::map<std::string, std::string> info;
     std::size_t start = 0;
     bool first = true;
@@ -83,11 +102,11 @@ DictionaryData readStarDict(const std::string& ifoPath) {
     const std::string dictPath = firstExisting(stem, {".dict.dz", ".dict"});
     if (dictPath.empty()) throw ConvertError(ifoPath + ": no articles beside it (" + data.baseName + ".dict or .dict.dz)");
 
-    const std::string index = unpackIfCompressed(readFile(data.indexPath), data.indexPath);
-    data.text = unpackIfCompressed(readFile(dictPath), dictPath);
-
+    const std::string index = readUnpacked(data.indexPath, declaredBounds(info, "idxfilesize", "wordcount",
+                                                                         offsets64 ? 13 : 9, ifoPath));
     const std::size_t numberBytes = offsets64 ? 12 : 8;
     std::size_t at = 0;
+    std::uint64_t needed = 0;
     while (at < index.size()) {
         const std::size_t nul = index.find('\0', at);
         const std::size_t position = data.items.size() + 1;
@@ -99,16 +118,28 @@ DictionaryData readStarDict(const std::string& ifoPath) {
         item.offset = be(index, nul + 1, offsets64 ? 8 : 4);
         item.size = be(index, nul + 1 + (offsets64 ? 8 : 4), 4);
         item.position = position;
-        if (item.offset > data.text.size() || item.size > data.text.size() - item.offset)
+        if (item.offset > kMaxInflatedBytes || item.offset + item.size > kMaxInflatedBytes)
             throw ConvertError(data.indexPath + ": entry " + std::to_string(position) + " (\"" + item.key +
-                               "\") points beyond the end of " + dictPath);
+                               "\") points to byte " + std::to_string(item.offset) + " of " + dictPath +
+                               ", beyond the " + megabytesText(kMaxInflatedBytes) + " a dictionary's text may hold");
         data.items.push_back(std::move(item));
         at = nul + 1 + numberBytes;
+    }
+    for (const IndexItem& item : data.items) needed = std::max(needed, item.offset + item.size);
+
+    // The text is read no further than the furthest article the index names.
+    InflateBounds textBounds;
+    textBounds.needed = needed;
+    data.text = readUnpacked(dictPath, textBounds);
+    for (const IndexItem& item : data.items) {
+        if (item.offset > data.text.size() || item.size > data.text.size() - item.offset)
+            throw ConvertError(data.indexPath + ": entry " + std::to_string(item.position) + " (\"" + item.key +
+                               "\") points beyond the end of " + dictPath);
     }
 
     if (const std::string synPath = firstExisting(stem, {".syn", ".syn.gz", ".syn.dz"}); !synPath.empty()) {
         data.synonymPath = synPath;
-        const std::string syn = unpackIfCompressed(readFile(synPath), synPath);
+        const std::string syn = readUnpacked(synPath, declaredBounds(info, "synfilesize", "synwordcount", 5, ifoPath));
         at = 0;
         while (at < syn.size()) {
             const std::size_t nul = syn.find('\0', at);

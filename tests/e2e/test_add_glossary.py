@@ -4,9 +4,11 @@ not installed), installs it behind its progress bar, and a Ctrl + right click
 on a word of a GTK window then shows the dictionary's article."""
 
 import os
+import struct
 import subprocess
 import sys
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -81,6 +83,45 @@ def write_small_dictd(folder):
         f.write(index)
     with open(os.path.join(folder, "freedict-eng-deu.dict"), "wb") as f:
         f.write(text)
+
+
+def zero_bomb_dictzip(megabytes, chunks, chunk_length):
+    """A dictzip file of megabytes MiB of zeros (about 1 KB a megabyte) whose
+    chunk table declares chunks x chunk_length bytes, its first chunk 1 KB
+    of the stream (which inflates to far more than chunk_length)."""
+    zeros = bytes(1 << 20)
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    first = c.compress(zeros) + c.flush(zlib.Z_FULL_FLUSH)
+    repeated = c.compress(zeros) + c.flush(zlib.Z_FULL_FLUSH)
+    body = first + repeated * (megabytes - 1) + c.flush(zlib.Z_FINISH)
+    sizes = [1024] * (chunks - 1) + [min(65535, len(body) - 1024 * (chunks - 1))]
+    extra = b"RA" + struct.pack("<HHHH", 6 + 2 * chunks, 1, chunk_length, chunks) + struct.pack("<%dH" % chunks, *sizes)
+    header = b"\x1f\x8b\x08\x04\x00\x00\x00\x00\x02\x03" + struct.pack("<H", len(extra)) + extra
+    return header + body + struct.pack("<II", 0, chunks * chunk_length)
+
+
+def write_hostile_dictionaries(folder):
+    """Dictionaries a stranger could leave in ~/.stardict/dic: a 00-database-short
+    at byte 2^60, a 10 GB bomb, and a StarDict dictionary named with markup.
+    Returns the markup name."""
+    os.makedirs(folder)
+    with open(os.path.join(folder, "huge-short.index"), "w") as f:
+        f.write("00-database-short\t//////////\tZ\nbook\tA\tK\n")
+    with open(os.path.join(folder, "huge-short.dict"), "w") as f:
+        f.write("book\nBuch\n")
+    with open(os.path.join(folder, "bomb.index"), "w") as f:
+        f.write("00-database-short\tA\tZ\nbook\tA\tK\n")
+    with open(os.path.join(folder, "bomb.dict.dz"), "wb") as f:
+        f.write(zero_bomb_dictzip(10240, 2, 4096))
+    name = '<img src="/dev/zero"><b>Marked</b>'
+    with open(os.path.join(folder, "markup.ifo"), "w") as f:
+        f.write("StarDict's dict ifo file\nversion=2.4.2\nwordcount=1\nidxfilesize=13\nbookname=%s\n"
+                "sametypesequence=m\n" % name)
+    with open(os.path.join(folder, "markup.idx"), "wb") as f:
+        f.write(b"owl\0" + struct.pack(">II", 0, 4))
+    with open(os.path.join(folder, "markup.dict"), "w") as f:
+        f.write("Eule")
+    return name
 
 
 class AddGlossaryTest(unittest.TestCase):
@@ -161,6 +202,37 @@ class AddGlossaryTest(unittest.TestCase):
         self.assertTrue(article, "the pop-up does not show the article\n" + self.quorvane.output())
         self.assertIn(TITLE, article)
         self.assertEqual(self.quorvane.process.poll(), None)
+
+
+    def test_hostile_dictionaries_are_listed_with_their_problem(self):
+        # HOME holds ~/.stardict/dic with the hostile dictionaries; the usual
+        # folders are searched (no QUORVANE_DICTIONARY_DIRS).
+        home = os.path.join(self.data.root, "home")
+        name = write_hostile_dictionaries(os.path.join(home, ".stardict", "dic"))
+        self.extra_env.pop("QUORVANE_DICTIONARY_DIRS", None)
+        self.extra_env.update(HOME=home, QUORVANE_OPEN="glossaries,addglossary")
+        self.quorvane = harness.Quorvane(self.data, ["/background"], extra_env=self.extra_env)
+        self.assertTrue(self.quorvane.wait_loaded(), self.quorvane.output())
+
+        def cells():
+            return [n["name"] for n in self.nodes_of_add_window("table cell", None) +
+                    self.nodes_of_add_window("tree item", None)]
+        problems = {"huge-short": "huge-short.dict: the 00-database-short article at byte 1152921504606846975 "
+                                  "lies beyond the end of the file (10 bytes)",
+                    "bomb": "bomb.dict.dz: chunk 1 inflates to more than the 4096 bytes its dictzip header declares"}
+
+        def listed():
+            shown = cells()
+            return shown if name in shown and all(any(p in c for c in shown) for p in problems.values()) else None
+        shown = wait_until(listed, 20, 0.3)
+        self.assertTrue(shown, "the Add window does not list them with their problems: %s\n%s"
+                        % (cells(), self.quorvane.output()))
+        for problem in problems.values():
+            self.assertTrue([c for c in shown if c.startswith("Cannot be read: ") and c.endswith(problem)], shown)
+        # The name is text: no picture, no bold, and the program still runs.
+        self.assertEqual(self.quorvane.process.poll(), None, self.quorvane.output())
+        self.assertFalse([n for n in harness.accessible_nodes() if n["role"] in ("image", "icon") and
+                          ["dialog", "Add Glossary"] in n["path"]])
 
 
 if __name__ == "__main__":

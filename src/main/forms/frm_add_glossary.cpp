@@ -50,7 +50,16 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setWordWrap(true);
+    // Dictionary names and messages come from the dictionaries' own files;
+    // markup in them is shown as it is, never drawn.
+    l->setTextFormat(Qt::PlainText);
     return l;
+}
+
+// A tool tip showing text as it is: a tool tip would draw anything that
+// looks like markup (a dictionary named "<img src=...>"), so it is escaped.
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 // The map entry a glossary file is listed under, without the "|".
@@ -93,8 +102,12 @@ FrmAddGlossary::FrmAddGlossary(ProgramHost& main, AddGlossaryServices services, 
     lstDictionaries_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDictionaries_->header()->setStretchLastSection(false);
     lstDictionaries_->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    for (int column : {EntriesColumn, SizeColumn, StatusColumn})
+    for (int column : {EntriesColumn, SizeColumn})
         lstDictionaries_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The status of an unreadable dictionary carries its problem: shown in
+    // part here, whole in the row's tool tip.
+    lstDictionaries_->header()->setSectionResizeMode(StatusColumn, QHeaderView::Interactive);
+    lstDictionaries_->header()->resizeSection(StatusColumn, 160);
     lblNothingFound_ = label(this, "lblNothingFound", QString());
     lblNothingFound_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblNothingFound_->hide();
@@ -161,12 +174,14 @@ void FrmAddGlossary::Load() {
         QString tip = QString::fromStdString(d.path);
         if (!d.description.empty()) tip = QString::fromStdString(d.description) + QLatin1Char('\n') + tip;
         if (!d.error.empty()) {
-            // Listed so the user sees it was found, but it cannot be installed.
-            row->setText(StatusColumn, text(u"lblUnreadable", QStringLiteral("Cannot be read")));
-            tip += QLatin1Char('\n') + QString::fromStdString(d.error);
+            // Listed so the user sees it was found and why it cannot be installed.
+            const QString problem = QString::fromStdString(d.error);
+            row->setText(StatusColumn,
+                         text(u"lblUnreadable", QStringLiteral("Cannot be read")) + QStringLiteral(": ") + problem);
+            tip += QLatin1Char('\n') + problem;
             row->setFlags(row->flags() & ~Qt::ItemIsEnabled);
         }
-        for (int column = 0; column < lstDictionaries_->columnCount(); ++column) row->setToolTip(column, tip);
+        for (int column = 0; column < lstDictionaries_->columnCount(); ++column) row->setToolTip(column, plainToolTip(tip));
     }
     markInstalled();
     const bool none = found_.empty();

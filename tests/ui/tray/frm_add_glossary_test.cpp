@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -118,6 +121,55 @@ TEST_F(AddGlossaryTest, ListsTheDictionariesWithEntriesSizeAndTheInstalledMark) 
     EXPECT_TRUE(add.isMarkedInstalled(deu));
     EXPECT_FALSE(add.nothingFoundLabel()->isVisible());
     EXPECT_EQ(s(add.list()->headerItem()->text(0)), "Name");
+}
+
+TEST_F(AddGlossaryTest, HostileDictionariesAreListedWithTheirProblemAndMarkupStaysText) {
+    // Beside the two good ones: a 00-database-short at byte 2^60, a dictzip
+    // bomb whose first chunk inflates past its declared length, a fifo named
+    // like an index, and a StarDict dictionary named with markup.
+    dictionaries.write("huge-short.index", "00-database-short\t//////////\tZ\nbook\tA\tK\n");
+    dictionaries.write("huge-short.dict.dz", dictzipBytes("book\nBuch\n", 64));
+    dictionaries.write("bomb.index", "00-database-short\tA\tZ\nbook\tA\tK\n");
+    dictionaries.write("bomb.dict.dz", zeroBombDictzip(2048, 2, 4096));
+    ASSERT_EQ(::mkfifo(dictionaries.file("pipe.index").c_str(), 0600), 0);
+    const std::string markup = "<img src=\"/dev/zero\"><b>Marked</b>";
+    StarDictOptions options;
+    writeStarDict(dictionaries.path(), "markup", {{"owl", "Eule"}}, markup, options);
+
+    FrmAddGlossary& add = openAdd();
+    ASSERT_EQ(add.list()->topLevelItemCount(), 6);
+    const struct {
+        const char* file;
+        const char* problem;
+    } unreadable[] = {
+        {"huge-short.index", "huge-short.dict.dz: the range at byte 1152921504606846975 lies beyond the end of the text (64 bytes)"},
+        {"bomb.index", "bomb.dict.dz: chunk 1 inflates to more than the 4096 bytes its dictzip header declares"},
+        {"pipe.index", "pipe.index is a pipe (fifo), not a dictionary file"},
+    };
+    for (const auto& u : unreadable) {
+        const auto& found = add.dictionaries();
+        const auto it = std::find_if(found.begin(), found.end(), [&](const convert::FoundDictionary& d) {
+            return d.path == dictionaries.file(u.file);
+        });
+        ASSERT_NE(it, found.end()) << u.file;
+        const QTreeWidgetItem* row = add.list()->topLevelItem(static_cast<int>(it - found.begin()));
+        EXPECT_EQ(s(row->text(3)), "Cannot be read: " + dictionaries.path() + u.problem);
+        EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled) << u.file;
+        EXPECT_NE(s(row->toolTip(0)).find(u.problem), std::string::npos) << s(row->toolTip(0));
+    }
+    // The markup is the name, shown as text; its tool tip escapes it.
+    const int marked = rowOf(add, markup.c_str());
+    ASSERT_GE(marked, 0);
+    const QTreeWidgetItem* row = add.list()->topLevelItem(marked);
+    EXPECT_TRUE(row->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(s(row->text(1)), "1");
+    EXPECT_EQ(s(row->toolTip(0)).find("<img"), std::string::npos) << s(row->toolTip(0));
+    EXPECT_NE(s(row->toolTip(0)).find("&lt;img src=&quot;/dev/zero&quot;&gt;&lt;b&gt;Marked"), std::string::npos);
+    for (QLabel* label : add.findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText) << s(label->objectName());
+
+    // Installing it shows the name in the status line as text.
+    installRow(add, markup.c_str());
+    EXPECT_NE(s(add.statusLabel()->text()).find(markup), std::string::npos) << s(add.statusLabel()->text());
 }
 
 TEST_F(AddGlossaryTest, InstalledMeansAnEntryThatTheProgramReadsFromTheMap) {

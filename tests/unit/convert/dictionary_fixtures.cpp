@@ -42,7 +42,66 @@ void appendBe32(std::string& s, unsigned long v) {
     for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// The raw deflate stream of megabytes MiB of zeros: every megabyte is
+// flushed fully, so the encoder starts each one afresh and they all compress
+// to the same bytes; one of them is repeated.
+std::string zeroBombStream(unsigned long long megabytes) {
+    const std::string zeros(1 << 20, '\0');
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    auto segment = [&](int flush, std::size_t inputSize) {
+        std::string out(deflateBound(&zs, zeros.size()) + 64, '\0');
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        zs.avail_in = static_cast<uInt>(inputSize);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, flush);
+        out.resize(out.size() - zs.avail_out);
+        return out;
+    };
+    const std::string first = segment(Z_FULL_FLUSH, zeros.size());
+    const std::string repeated = segment(Z_FULL_FLUSH, zeros.size());
+    if (segment(Z_FULL_FLUSH, zeros.size()) != repeated) throw std::runtime_error("zlib's flushed segments differ");
+    const std::string last = segment(Z_FINISH, 0);
+    deflateEnd(&zs);
+    std::string stream = first;
+    stream.reserve(first.size() + repeated.size() * megabytes + last.size());
+    for (unsigned long long i = 1; i < megabytes; ++i) stream += repeated;
+    return stream + last;
+}
+
 }  // namespace
+
+std::string zeroBombGzip(unsigned long long megabytes, unsigned long isize) {
+    std::string out = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += zeroBombStream(megabytes);
+    appendLe32(out, 0);
+    appendLe32(out, isize);
+    return out;
+}
+
+std::string zeroBombDictzip(unsigned long long megabytes, unsigned chunks, unsigned chunkLength) {
+    const std::string body = zeroBombStream(megabytes);
+    std::string extra = "RA";
+    appendLe16(extra, 6 + 2 * chunks);
+    appendLe16(extra, 1);
+    appendLe16(extra, chunkLength);
+    appendLe16(extra, chunks);
+    std::size_t counted = 0;
+    for (unsigned i = 0; i < chunks; ++i) {
+        const std::size_t size = i + 1 < chunks ? std::min<std::size_t>(body.size() - counted, 1024)
+                                                : std::min<std::size_t>(body.size() - counted, 65535);
+        appendLe16(extra, static_cast<unsigned>(size));
+        counted += size;
+    }
+    std::string out = std::string("\x1f\x8b\x08\x04\x00\x00\x00\x00\x02\x03", 10);  // FEXTRA
+    appendLe16(out, static_cast<unsigned>(extra.size()));
+    out += extra;
+    out += body;
+    appendLe32(out, 0);
+    appendLe32(out, chunks * chunkLength);
+    return out;
+}
 
 std::string gzipBytes(const std::string& data) {
     std::string out = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);

@@ -18,6 +18,16 @@ struct FixtureArticle {
 std::string gzipBytes(const std::string& data);
 std::string dictzipBytes(const std::string& data, unsigned chunkLength);
 
+// Decompression bombs: a deflate stream of `megabytes` MiB of zeros, built
+// from one deflated megabyte repeated (about 1 KB a megabyte, made at once),
+// with a CRC that does not match (the text is never read that far).
+// zeroBombGzip is a plain gzip file whose trailer claims isize bytes;
+// zeroBombDictzip has a dictzip chunk table declaring chunks × chunkLength
+// bytes, all of its compressed bytes counted in the last chunk (too many for
+// one chunk's 16-bit size, so that chunk is as long as the table allows).
+std::string zeroBombGzip(unsigned long long megabytes, unsigned long isize);
+std::string zeroBombDictzip(unsigned long long megabytes, unsigned chunks, unsigned chunkLength);
+
 // The dictd index number in base 64.
 std::string dictdNumber(unsigned long long value);
 
