@@ -146,8 +146,8 @@ TEST(ResultBrowser, TheOnlineBannerDrawsNothingAndThePageKeepsIt) {
     png.open(QIODevice::WriteOnly);
     ASSERT_TRUE(red.save(&png, "PNG"));
     QString withPicture = kPage;
-    withPicture.insert(withPicture.indexOf(QLatin1String("</BODY>")),
-                       QStringLiteral("<img src=\"data:image/png;base64,%1\">").arg(QString::fromLatin1(png.data().toBase64())));
+    const QString dataAddress = "data:image/png;base64," + QString::fromLatin1(png.data().toBase64());
+    withPicture.insert(withPicture.indexOf(QLatin1String("</BODY>")), QStringLiteral("<img src=\"%1\">").arg(dataAddress));
     EXPECT_NE(drawn(withPicture), drawn(kPage));
 }
 

@@ -20,8 +20,8 @@ QByteArray toBytes(const std::string& bytes) { return QByteArray(bytes.data(), s
 std::optional<QByteArray> pictureFileInFolder(const QUrl& address, const QString& folder) {
     const QString path = address.isLocalFile() ? address.toLocalFile() : address.path();
     if (path.isEmpty() || folder.isEmpty()) return std::nullopt;
-    const auto bytes =
-        pictureFileBytes(QFile::encodeName(path).toStdString(), QFile::encodeName(folder).toStdString(), limits::kPageImage);
+    const auto bytes = pictureFileBytes(QFile::encodeName(path).toStdString(),
+                                        QFile::encodeName(folder).toStdString(), limits::kPageImage);
     if (!bytes) return std::nullopt;
     return toBytes(*bytes);
 }
