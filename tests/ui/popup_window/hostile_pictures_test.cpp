@@ -17,8 +17,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
+#include <QWidget>
 
 #include "main/popup/window/result_browser.h"
 #include "hang_watchdog.h"
@@ -247,6 +250,32 @@ TEST_F(HostilePictures, CopiedTextNeverReadsThePicturesItNames) {
     // Qt's office document format embeds the pictures it names, read from
     // the files themselves: the view offers text and HTML only.
     EXPECT_TRUE(office.isEmpty());
+}
+
+TEST_F(HostilePictures, ToolTipsShowTheirTextAndNoPicture) {
+    ResultBrowser browser;
+    browser.setPictureFolder(folder);
+    browser.resize(320, 240);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    // A title attribute whose text is markup naming a fifo and an outside picture.
+    const QString title = QStringLiteral("<img src=\"%1\"><img src=\"%2\">house")
+                              .arg(outsideFifo, root.filePath("outside.png"));
+    {
+        test::HangWatchdog watchdog("tool tip", fifos());
+        browser.setHtmlDocument(QStringLiteral("<p><span title=\"%1\">house</span></p>").arg(title.toHtmlEscaped()));
+        QTextCursor cursor(browser.document());
+        cursor.setPosition(2);
+        const QPoint onWord = browser.cursorRect(cursor).center();
+        QHelpEvent event(QEvent::ToolTip, onWord, browser.viewport()->mapToGlobal(onWord));
+        QApplication::sendEvent(browser.viewport(), &event);
+        ASSERT_FALSE(watchdog.fired()) << "the tool tip waited on a file";
+    }
+    // Shown as the text it is, tags and all, so that it names no picture.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("&lt;img")) << QToolTip::text().toStdString();
+    EXPECT_FALSE(QToolTip::text().contains("<img")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 #include <algorithm>
 
 #include "common/web_addresses.h"
@@ -116,6 +118,27 @@ QMimeData* ResultBrowser::createMimeDataFromSelection() const {
     data->setHtml(selection.toHtml());
     data->setText(selection.toPlainText());
     return data;
+}
+
+bool ResultBrowser::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTextBrowser::event(event);
+    showPlainToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+    return true;
+}
+
+bool ResultBrowser::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTextBrowser::viewportEvent(event);
+    showPlainToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+    return true;
+}
+
+void ResultBrowser::showPlainToolTip(const QPoint& globalPosition) {
+    const QString tip = cursorForPosition(viewport()->mapFromGlobal(globalPosition)).charFormat().toolTip();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(globalPosition, Qt::convertFromPlainText(tip), viewport());
+    }
 }
 
 void ResultBrowser::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,7 +6,7 @@
 // view's document draws its pictures through it (in place of Qt's own
 // picture handler, which would load any file a page names by itself), the
 // parser's background pictures reach it through loadResource(), and copied
-// text carries no pictures. It never follows a link by itself, and
+// text and tool tips carry no pictures. It never follows a link by itself, and
 // reports only web and mail links and the program's own address that adds
 // glossaries (never a file or another program); its context
 // menu is a list of entries that the owner sets when the right button asks
@@ -80,8 +80,15 @@ protected:
     // Text and HTML only: Qt's own copy also writes an office document,
     // which reads every picture the selection names from its file.
     QMimeData* createMimeDataFromSelection() const override;
+    // A page's tool tips (title attributes) are shown as plain text: Qt
+    // would show markup in one as rich text in a label of its own, whose
+    // pictures Qt loads from any file they name.
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void showPlainToolTip(const QPoint& globalPosition);
+
     QString page_;
     QList<QPair<QString, int>> entries_;
     QString pictureFolder_;
