@@ -135,10 +135,20 @@ TEST(ResultBrowser, TheOnlineBannerDrawsNothingAndThePageKeepsIt) {
     browser.setHtmlDocument(withBanner);
     EXPECT_EQ(browser.htmlDocument(), withBanner);  // the page text keeps the banner's bytes
     EXPECT_EQ(drawn(withBanner), drawn(kPage));
-    // The comparison can fail: an image that cannot load draws Qt's stand-in.
+    // A picture that cannot load draws nothing either: no stand-in icon.
     QString withLocalMiss = kPage;
     withLocalMiss.insert(withLocalMiss.indexOf(QLatin1String("</BODY>")), QStringLiteral("<img src=\"missing.png\">"));
-    EXPECT_NE(drawn(withLocalMiss), drawn(kPage));
+    EXPECT_EQ(drawn(withLocalMiss), drawn(kPage));
+    // The comparison can fail: a picture that loads is drawn.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&png, "PNG"));
+    QString withPicture = kPage;
+    const QString dataAddress = "data:image/png;base64," + QString::fromLatin1(png.data().toBase64());
+    withPicture.insert(withPicture.indexOf(QLatin1String("</BODY>")), QStringLiteral("<img src=\"%1\">").arg(dataAddress));
+    EXPECT_NE(drawn(withPicture), drawn(kPage));
 }
 
 TEST(ResultBrowser, RemoteImagesAreNeverFetched) {
@@ -163,10 +173,10 @@ TEST(ResultBrowser, RemoteImagesAreNeverFetched) {
     QTest::qWait(200);
     EXPECT_FALSE(server.hasPendingConnections());
     EXPECT_FALSE(server.waitForNewConnection(100));
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(remote)).isValid());
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("https://example.com/a.png")).isValid());
+    EXPECT_TRUE(browser.pagePicture(remote).isNull());
+    EXPECT_TRUE(browser.pagePicture("https://example.com/a.png").isNull());
     // Pictures in the picture folder still load.
-    EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, local).isValid());
+    EXPECT_FALSE(browser.pagePicture(local.toString()).isNull());
 }
 
 TEST(ResultBrowser, ClickedLinksAreReportedNotFollowed) {
@@ -275,11 +285,22 @@ TEST_P(PagePictureTable, OnlyPicturesInsideTheFolderOrInDataAddressesAreDrawn) {
     address.replace("%F", folder).replace("%R", root.path()).replace("%B", QString::fromLatin1(pngBase64));
     QElapsedTimer timer;
     timer.start();
-    const QVariant picture = browser.loadResource(QTextDocument::ImageResource, QUrl(address));
+    const QImage picture = browser.pagePicture(address);
     EXPECT_LT(timer.elapsed(), 2000) << c.what;
-    EXPECT_EQ(picture.isValid(), c.drawn) << c.what;
+    EXPECT_EQ(!picture.isNull(), c.drawn) << c.what;
     if (c.drawn) {
-        EXPECT_EQ(picture.value<QImage>().size(), QSize(4, 4)) << c.what;
+        EXPECT_EQ(picture.size(), QSize(4, 4)) << c.what;
+    }
+    // What Qt's document gets is always a picture, so that Qt never looks
+    // for the file by itself; a refused one is a transparent pixel.
+    const QVariant resource = browser.loadResource(QTextDocument::ImageResource, QUrl(address));
+    ASSERT_EQ(resource.userType(), QMetaType::QImage) << c.what;
+    const QImage given = resource.value<QImage>();
+    if (c.drawn) {
+        EXPECT_EQ(given, picture) << c.what;
+    } else {
+        EXPECT_EQ(given.size(), QSize(1, 1)) << c.what;
+        EXPECT_EQ(qAlpha(given.pixel(0, 0)), 0) << c.what;
     }
 }
 
@@ -307,11 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PagePictures, OversizedDataAddressesAndPixelBombsDrawNothing) {
     const QString huge = "data:image/png;base64," +
                          QString(ResultBrowser::kMaxDataAddress, QLatin1Char('A'));
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(huge)).isValid());
+    EXPECT_TRUE(browser.pagePicture(huge).isNull());
     // A few bytes that claim 30000 x 30000 pixels.
     const QByteArray bomb = QByteArray("P6\n30000 30000\n255\n") + QByteArray(64, '\xFF');
     const QString address = "data:image/x-portable-pixmap;base64," + QString::fromLatin1(bomb.toBase64());
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(address)).isValid());
+    EXPECT_TRUE(browser.pagePicture(address).isNull());
 }
 
 TEST_F(PagePictures, StyleSheetsAreNeverLoaded) {
@@ -319,7 +340,10 @@ TEST_F(PagePictures, StyleSheetsAreNeverLoaded) {
     ASSERT_TRUE(css.open(QIODevice::WriteOnly));
     css.write("body { color: red }");
     css.close();
-    EXPECT_FALSE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl("data/page.css")).isValid());
+    // Empty, but an answer: Qt asks no resource provider after it.
+    const QVariant sheet = browser.loadResource(QTextDocument::StyleSheetResource, QUrl("data/page.css"));
+    EXPECT_EQ(sheet.userType(), QMetaType::QByteArray);
+    EXPECT_TRUE(sheet.toByteArray().isEmpty());
 }
 
 TEST_F(PagePictures, APageFullOfHostilePicturesShowsAtOnce) {

@@ -109,8 +109,8 @@ QString rewriteTag(const QString& tag) {
 }
 
 // An <img> whose picture the view never loads (any address with a scheme
-// other than file: or data:, such as the online banner's). Qt would draw a
-// stand-in icon for it, so it is left out of what is shown.
+// other than file: or data:, such as the online banner's). It would only take
+// room (its width and height), so it is left out of what is shown.
 bool isRemotePicture(const QString& tag) {
     static const QRegularExpression image(QStringLiteral(R"(^<img\b)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression source(

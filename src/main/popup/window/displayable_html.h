@@ -2,8 +2,8 @@
 // Qt's style-sheet parser rejects, and then it drops the whole style sheet.
 // For display only, such names get a prefix that makes them valid, both in
 // the selectors of <style> blocks and in class attributes. Pictures the view
-// never loads (remote ones, such as the online banner's) are left out, so no
-// stand-in icon is drawn for them. Nothing else in the page changes.
+// never loads (remote ones, such as the online banner's) are left out, so
+// they take no room in the page. Nothing else in the page changes.
 #pragma once
 
 #include <QString>

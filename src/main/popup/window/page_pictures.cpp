@@ -1,49 +1,37 @@
 #include "main/popup/window/page_pictures.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
+#include <string>
+#include <string_view>
 
 #include "common/files.h"
+#include "common/page_picture_source.h"
 
 namespace qv {
 
 namespace {
 constexpr int kPixelBudgetMegabytes = 64;
-}
+
+QByteArray toBytes(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+}  // namespace
 
 std::optional<QByteArray> pictureFileInFolder(const QUrl& address, const QString& folder) {
-    if (folder.isEmpty()) return std::nullopt;
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty()) return std::nullopt;
-    QString path = address.isLocalFile() ? address.toLocalFile() : address.path();
-    if (path.isEmpty() || path.contains(QChar(0))) return std::nullopt;
-    if (QDir::isRelativePath(path)) path = QDir(root).filePath(path);
-    // canonicalFilePath follows links and drops "..": the real file decides.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty() || !real.startsWith(root + QLatin1Char('/'))) return std::nullopt;
-    try {
-        const std::string bytes = readAllBytes(real.toStdString(), limits::kPageImage);
-        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    } catch (const std::exception&) {
-        return std::nullopt;  // a fifo, device, socket or oversized file draws nothing
-    }
+    const QString path = address.isLocalFile() ? address.toLocalFile() : address.path();
+    if (path.isEmpty() || folder.isEmpty()) return std::nullopt;
+    const auto bytes = pictureFileBytes(QFile::encodeName(path).toStdString(),
+                                        QFile::encodeName(folder).toStdString(), limits::kPageImage);
+    if (!bytes) return std::nullopt;
+    return toBytes(*bytes);
 }
 
 std::optional<QByteArray> pictureFromDataAddress(const QUrl& address, qsizetype maxCharacters) {
     const QByteArray encoded = address.toEncoded();
-    if (encoded.size() > maxCharacters) return std::nullopt;
-    const qsizetype comma = encoded.indexOf(',');
-    if (!encoded.startsWith("data:") || comma < 0) return std::nullopt;
-    const QByteArray header = encoded.mid(5, comma - 5);
-    const QByteArray body = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-    if (header.endsWith(";base64")) {
-        auto decoded = QByteArray::fromBase64Encoding(body);
-        if (!decoded) return std::nullopt;
-        return *decoded;
-    }
-    return body;
+    const auto bytes = dataAddressBytes(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())),
+                                        static_cast<std::size_t>(maxCharacters));
+    if (!bytes) return std::nullopt;
+    return toBytes(*bytes);
 }
 
 QImage decodePicture(const QByteArray& bytes) {

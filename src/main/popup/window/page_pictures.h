@@ -1,5 +1,6 @@
 // What the result view may show as a picture: files inside one folder and
-// data: addresses, both bounded, decoded with a pixel budget.
+// data: addresses, both bounded (the decision is common/page_picture_source,
+// plain C++ that the fuzz targets drive), decoded with a pixel budget.
 #pragma once
 
 #include <QByteArray>

@@ -2,13 +2,19 @@
 // each page. Pages carry text from glossaries that anyone may write, so the
 // view loads pictures only from files inside its picture folder (the data
 // folder) and from data: addresses of bounded size, never anything remote,
-// no device, pipe or file elsewhere; it never follows a link by itself, and
+// no device, pipe or file elsewhere. pagePicture() is the one way in: the
+// view's document draws its pictures through it (in place of Qt's own
+// picture handler, which would load any file a page names by itself), the
+// parser's background pictures reach it through loadResource(), and copied
+// text and tool tips carry no pictures. It never follows a link by itself, and
 // reports only web and mail links and the program's own address that adds
 // glossaries (never a file or another program); its context
 // menu is a list of entries that the owner sets when the right button asks
 // for the menu.
 #pragma once
 
+#include <QCache>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -27,6 +33,7 @@ public:
     static constexpr int kSeparatorState = 6;
 
     explicit ResultBrowser(QWidget* parent = nullptr);
+    ~ResultBrowser() override;
 
     // Replaces the whole document. The page is kept as given; what is shown
     // has its digit-first class names made valid for Qt's parser.
@@ -50,9 +57,16 @@ public:
     // The largest data: address a page may carry, in characters.
     static constexpr qsizetype kMaxDataAddress = 4 * 1024 * 1024;
 
-    // Pictures from the picture folder or data: addresses; anything else
-    // (remote, outside the folder, not a regular file, too large, style
-    // sheets) gives nothing.
+    // The picture a page names (an <img> source or a background address as
+    // written): from the picture folder or a data: address; a null image for
+    // anything else (remote, outside the folder, not a regular file, too
+    // large, not a picture). Kept for the page until the next one is set.
+    QImage pagePicture(const QString& name);
+
+    // For Qt's document: a picture from pagePicture(), and for anything
+    // refused one transparent pixel, never an empty answer, because Qt would
+    // then try a resource provider or the file itself. Style sheets and every
+    // other kind of resource are empty bytes: nothing is loaded.
     QVariant loadResource(int type, const QUrl& name) override;
 
 signals:
@@ -63,12 +77,24 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Text and HTML only: Qt's own copy also writes an office document,
+    // which reads every picture the selection names from its file.
+    QMimeData* createMimeDataFromSelection() const override;
+    // A page's tool tips (title attributes) are shown as plain text: Qt
+    // would show markup in one as rich text in a label of its own, whose
+    // pictures Qt loads from any file they name.
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void showPlainToolTip(const QPoint& globalPosition);
+
     QString page_;
     QList<QPair<QString, int>> entries_;
     QString pictureFolder_;
     bool pictureFolderSet_ = false;
+    // Layout and every repaint ask for each picture again. Cost in KiB.
+    QCache<QString, QImage> pictures_{256 * 1024};
 };
 
 }  // namespace qv
