@@ -184,6 +184,20 @@ TEST(SetLanguageInForm, EnglishPackFillsThePopUpKeepingItsPictures) {
     EXPECT_EQ(child<QLabel>(*form, "lblNoResult")->text(), "Nothing found.");
 }
 
+TEST(SetLanguageInForm, MarkupInAPackIsShownAsTextNeverLoaded) {
+    auto form = makeMainForm();
+    SetLanguageInForm(packOf(u"[frmMain]\nCaption=\"m\"\nlblNoResult.Caption=\"<img src=\"/dev/zero\">None\"\n"
+                             u"ImgExit.ToolTip=\"<b>Hide</b> <img src=\"/dev/zero\">\"\nlblPrint.ToolTip=\"Print it\"\n"),
+                      *form);
+    auto* label = child<QLabel>(*form, "lblNoResult");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<img src=\"/dev/zero\">None");
+    const QString tip = child<QLabel>(*form, "ImgExit")->toolTip();
+    EXPECT_TRUE(tip.contains("&lt;b&gt;Hide&lt;/b&gt; &lt;img")) << tip.toStdString();
+    EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();
+    EXPECT_EQ(child<QLabel>(*form, "lblPrint")->toolTip(), "Print it");  // plain tips stay as they are
+}
+
 TEST(SetLanguageInForm, EnglishPackFillsTheTrayMenuAndTheGlossaryManager) {
     const LanguagePack english = shippedPack("English");
     auto tray = makeTrayForm();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextDocument>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
@@ -25,6 +26,12 @@ void setTabText(QObject* control, int index, const QString& text) {
     } else if (auto* bar = qobject_cast<QTabBar*>(control)) {
         if (index >= 0 && index < bar->count()) bar->setTabText(index, text);
     }
+}
+
+// A tool tip that Qt would take for markup is shown escaped, as the text it is.
+QString plainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 class QtFormTarget final : public LanguageFormTarget {
@@ -49,7 +56,12 @@ public:
             if (!(button->text().isEmpty() && !button->icon().isNull())) button->setText(text);
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
             // A picture label has no caption; setText would drop its picture.
-            if (label->pixmap().isNull() && label->movie() == nullptr) label->setText(text);
+            // Pack texts are plain: markup in a pack (a file anyone may write)
+            // would otherwise load the pictures it names.
+            if (label->pixmap().isNull() && label->movie() == nullptr) {
+                label->setTextFormat(Qt::PlainText);
+                label->setText(text);
+            }
         } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
             group->setTitle(text);
         }
@@ -57,10 +69,11 @@ public:
 
     void setControlToolTip(const std::u16string& name, const std::u16string& toolTip) override {
         QObject* control = find(name);
+        const QString text = plainToolTip(toQString(toolTip));
         if (auto* action = qobject_cast<QAction*>(control)) {
-            action->setToolTip(toQString(toolTip));
+            action->setToolTip(text);
         } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-            widget->setToolTip(toQString(toolTip));
+            widget->setToolTip(text);
         }
     }
 
