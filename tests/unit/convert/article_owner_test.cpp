@@ -144,3 +144,44 @@ TEST(StarDictHtml, ScriptsStylesEntitiesAndTablesBecomeReadableText) {
 
 }  // namespace
 }  // namespace qv::convert
+
+namespace qv::convert {
+namespace {
+
+// Definition-only dictionaries whose header runs on into the definition: the
+// definition, not the header, opens field 1.
+TEST(DefiningHeader, TheDefinitionAfterARunOnHeaderOpensField1) {
+    struct Case {
+        const char* name;
+        std::u16string article;
+        std::u16string headword;
+        const char* meaning;
+        const char* grammar;
+    };
+    const Case cases[] = {
+        {"devil_two_blanks", u"ABSURDITY, n.  A statement or belief manifestly inconsistent with\none's own opinion.\n\n",
+         u"absurdity", "A statement or belief manifestly inconsistent with one's own opinion.", "n."},
+        {"devil_v_t", u"ACCUSE, v.t.  To affirm another's guilt or unworth; most commonly as a\njustification.\n",
+         u"accuse", "To affirm another's guilt or unworth", "v.t."},
+        {"gcide_domain_label",
+         u"Abalone \\Ab`a*lo\"ne\\ ([a^]b`[.a]*l[=o]\"n[-e]), n. (Zool.)\n   A univalve mollusk of the genus\n"
+         u"   Haliotis.\n   [1913 Webster]\n",
+         u"Abalone", "(Zool.) A univalve mollusk of the genus Haliotis.", nullptr},
+        {"gcide_etymology_then_definition",
+         u"Deleterious \\Del`e*te\"ri*ous\\, a. [LL. deleterius noxious.]\n   Hurtful; noxious; destructive.\n"
+         u"   [1913 Webster]\n",
+         u"Deleterious", "Hurtful", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ArticleParts parts = formatPlainArticle(c.article, c.headword, ArticleStyle::Monolingual);
+        ASSERT_FALSE(parts.meanings.empty()) << c.name;
+        EXPECT_EQ(toUtf8(parts.meanings.front()), c.meaning) << c.name;
+        if (c.grammar) {
+            ASSERT_FALSE(parts.grammar.empty()) << c.name;
+            EXPECT_EQ(toUtf8(parts.grammar.front()), c.grammar) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::convert
