@@ -27,7 +27,8 @@ packages=(
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # dictionary conversion, and its comparison with a real dictd
-  zlib1g-dev dictd dict dict-freedict-eng-deu dict-freedict-eng-tur dict-wn
+  zlib1g-dev dictd dict dict-freedict-eng-deu dict-freedict-eng-tur dict-wn \
+  dict-foldoc dict-jargon dict-freedict-fra-eng
 )
 
 missing=()

@@ -74,6 +74,9 @@ int runConvert(const Args& args) {
         const auto result = convert::convertDictionary(paths[0], paths[1], options,
                                                        [&](std::size_t done, std::size_t total) { bar.show(done, total); });
         bar.end();
+        for (const std::string& line : result.skipped) std::fprintf(stderr, "%s\n", line.c_str());
+        if (!result.skipped.empty())
+            std::fprintf(stderr, "%s: %zu headwords left out (listed above)\n", paths[1].c_str(), result.skipped.size());
         if (::isatty(STDERR_FILENO) == 1)
             std::fprintf(stderr, "%s: %zu entries from %zu articles, %s, %s\n", paths[1].c_str(), result.entries,
                          result.articles, toUtf8(result.title).c_str(), result.utf16 ? "UTF-16" : "code page");

@@ -40,8 +40,8 @@ ArticleParts formatStarDictPart(char type, std::u16string_view text, std::u16str
         case 'm':
         case 'l':
         case 'y': return formatPlainArticle(text, headword, style);
-        case 'g':
-        case 'h': return formatPlainArticle(unindented(markupToText(text)), headword, style);
+        case 'g': return formatPlainArticle(unindented(markupToText(text, SourceLineBreaks::Kept)), headword, style);
+        case 'h': return formatPlainArticle(unindented(markupToText(text, SourceLineBreaks::Blank)), headword, style);
         case 't': {
             ArticleParts parts;
             const std::u16string_view t = trimBlanks(text);

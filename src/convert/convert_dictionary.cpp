@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "common/casefold.h"
+#include "common/glossary_headword.h"
+#include "common/html_text.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -240,9 +242,27 @@ std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const s
     return formatted;
 }
 
+// A text as dictd compares headwords when a dictionary is not marked
+// "allchars": lower case, letters, digits and single spaces only
+// ("Akut-Zeichen" is "akutzeichen", "Apple Computer, Inc." "apple computer inc").
+std::u16string dictdSearchForm(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : foldCase(text)) {
+        if (c == u' ' || c == u'\t') {
+            if (!out.empty() && out.back() != u' ') out += u' ';
+        } else if (std::iswalnum(static_cast<wint_t>(c))) {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == u' ') out.pop_back();
+    return out;
+}
+
 // For each index item, the item that owns its article: itself, unless other
-// items show the same bytes; then the first whose headword opens the article
-// (its first line starts with it), else the first of them.
+// items show the same bytes; then the one whose headword opens the article
+// (the longest that starts its first line, compared as dictd compares
+// headwords), else the first of them. An item whose headword is empty as a
+// glossary holds it never owns one, so its article stays with the others.
 std::vector<std::size_t> articleOwners(const DictionaryData& data) {
     std::vector<std::size_t> owners(data.items.size());
     std::vector<std::size_t> order(data.items.size());
@@ -258,13 +278,18 @@ std::vector<std::size_t> articleOwners(const DictionaryData& data) {
             std::u16string_view rest = text;
             while (!rest.empty() && (rest.front() == u'\n' || rest.front() == u' ' || rest.front() == u'\r'))
                 rest.remove_prefix(1);
-            const std::u16string foldedLine = foldCase(rest.substr(0, rest.find(u'\n')));
+            const std::u16string firstLine = dictdSearchForm(rest.substr(0, rest.find(u'\n')));
+            std::size_t longest = 0;
+            bool ownerFound = false;
             for (std::size_t i = start; i < end; ++i) {
-                const std::u16string key = foldCase(decodeText(data.items[order[i]].key, data.utf8));
-                if (!key.empty() && foldedLine.compare(0, key.size(), key) == 0 &&
-                    (foldedLine.size() == key.size() || !std::iswalnum(static_cast<wint_t>(foldedLine[key.size()])))) {
+                const std::u16string headword = decodeText(data.items[order[i]].key, data.utf8);
+                if (glossaryHeadword(headword).empty()) continue;
+                if (!ownerFound) owner = order[i], ownerFound = true;
+                const std::u16string key = dictdSearchForm(headword);
+                if (key.size() > longest && firstLine.compare(0, key.size(), key) == 0 &&
+                    (firstLine.size() == key.size() || firstLine[key.size()] == u' ')) {
                     owner = order[i];
-                    break;
+                    longest = key.size();
                 }
             }
         }
@@ -272,6 +297,22 @@ std::vector<std::size_t> articleOwners(const DictionaryData& data) {
         start = end;
     }
     return owners;
+}
+
+// The articles that other items or synonyms point to.
+std::vector<bool> pointedArticles(const DictionaryData& data, const std::vector<std::size_t>& owners) {
+    std::vector<bool> pointed(owners.size(), false);
+    for (std::size_t k = 0; k < owners.size(); ++k)
+        if (owners[k] != k) pointed[owners[k]] = true;
+    for (const SynonymItem& syn : data.synonyms)
+        if (syn.target < owners.size()) pointed[owners[syn.target]] = true;
+    return pointed;
+}
+
+// One line for a headword the glossary cannot hold.
+std::string skippedLine(const DictionaryData& data, const SourcePlace& place, const std::string& headword,
+                        const char* reason) {
+    return describePlace(data, place) + ": headword \"" + headword + "\" left out: " + reason;
 }
 
 }  // namespace
@@ -287,14 +328,30 @@ std::string glossaryFileNameFor(const std::string& dictionaryPath) {
 }
 
 std::u16string defaultGlossaryTitle(const std::string& baseName, const std::string& shortName) {
+    if (auto pair = languagePair(baseName, shortName)) return glossaryTitleText(fromUtf8(pair->source + "-" + pair->target));
+    // A dictionary's name may carry markup ("<b>Name</b>", "A &amp; B"): its plain text.
+    return glossaryTitleText(htmlToLine(fromUtf8(shortName.empty() ? baseName : shortName), u" "));
+}
+
+std::u16string glossaryTitleText(std::u16string_view plainTitle) {
+    constexpr std::size_t kMaxTitle = 255;
     std::u16string title;
-    if (auto pair = languagePair(baseName, shortName)) title = fromUtf8(pair->source + "-" + pair->target);
-    else title = fromUtf8(shortName.empty() ? baseName : shortName);
-    std::u16string clean;
-    for (char16_t c : title)
-        if (c != u'|' && c != u'%' && c >= 0x20) clean += c;
-    if (clean.size() > 255) clean.resize(255);
-    return clean;
+    for (char16_t c : plainTitle) {
+        std::u16string_view written(&c, 1);
+        switch (c) {
+            case u'&': written = u"&amp;"; break;
+            case u'<': written = u"&lt;"; break;
+            case u'>': written = u"&gt;"; break;
+            case u'|': written = u"&#124;"; break;
+            case u'%': written = u"&#37;"; break;
+            default:
+                if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) written = u" ";
+        }
+        if (title.size() + written.size() > kMaxTitle) break;
+        title += written;
+    }
+    while (!title.empty() && title.back() == u' ') title.pop_back();
+    return title;
 }
 
 ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
@@ -323,24 +380,30 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     builder.reserve(data.items.size() + data.synonyms.size());
     std::size_t done = data.items.size();
     const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
+    const std::vector<bool> pointed = pointedArticles(data, owners);
+    std::vector<std::string> skipped;
     for (std::size_t k = 0; k < data.items.size(); ++k) {
         reporter.at(done++);
         if (owners[k] != k) continue;
-        builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), SourcePlace{itemKind, data.items[k].position});
+        const SourcePlace place{itemKind, data.items[k].position};
+        if (!builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), place, k, pointed[k]))
+            skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
     }
     for (std::size_t k = 0; k < data.items.size(); ++k) {
         if (owners[k] == k) continue;
-        builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
-                           SourcePlace{itemKind, data.items[k].position});
+        const SourcePlace place{itemKind, data.items[k].position};
+        if (!builder.addPointer(decodeText(data.items[k].key, data.utf8), owners[k], place))
+            skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
     }
     for (const SynonymItem& syn : data.synonyms) {
         reporter.at(done++);
-        builder.addPointer(decodeText(syn.word, true), decodeText(data.items[owners[syn.target]].key, data.utf8),
-                           SourcePlace{SourcePlace::SynonymEntry, syn.position});
+        const SourcePlace place{SourcePlace::SynonymEntry, syn.position};
+        if (!builder.addPointer(decodeText(syn.word, true), owners[syn.target], place))
+            skipped.push_back(skippedLine(data, place, syn.word, "it is empty"));
     }
 
     ConvertedGlossary result;
-    result.title = options.title ? *options.title : defaultGlossaryTitle(data.baseName, data.shortName);
+    result.title = options.title ? glossaryTitleText(*options.title) : defaultGlossaryTitle(data.baseName, data.shortName);
     result.language = options.language ? *options.language : defaultLanguage(data);
     for (char16_t c : result.title + result.language)
         if (c == u'|' || c == u'%' || c < 0x20)
@@ -348,6 +411,7 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     if (result.title.empty()) throw ConvertError("the title is empty");
     if (result.language.empty()) throw ConvertError("the language is empty");
     result.articles = data.items.size();
+    result.skipped = std::move(skipped);
 
     GlossaryBuilder::Composed composed = builder.compose(result.title, result.language);
     // Hundreds of thousands of small strings are freed on another thread

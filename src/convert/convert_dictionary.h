@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/codepage.h"
 #include "convert/convert_error.h"
@@ -44,6 +45,7 @@ struct ConvertedGlossary {
     std::size_t entries = 0;  // glossary entries written (after merging)
     std::size_t articles = 0; // index items read
     bool utf16 = false;
+    std::vector<std::string> skipped;  // one line for each headword left out, naming its place and why
     std::string fileBytes;    // the enciphered glossary file
 };
 
@@ -65,8 +67,16 @@ ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::st
                                     const std::atomic<bool>* cancel = nullptr);
 
 // The glossary title a dictionary gets without --title: "English-German"
-// for a language pair in its file name or short name, else its short name,
-// else its file name; "|" and "%" left out, at most 255 characters.
+// for a language pair in its file name or short name, else the plain text
+// of its short name (markup removed, character references decoded), else
+// its file name; as glossaryTitleText.
 std::u16string defaultGlossaryTitle(const std::string& baseName, const std::string& shortName);
+
+// A plain-text title as a converted glossary holds it. The page inserts a
+// title as it stands, so it holds no live markup: "&", "<", ">" and the
+// glossary's separators "|" and "%" are written as character references
+// (the page shows the characters; lists decode them), control characters
+// as spaces; at most 255 characters.
+std::u16string glossaryTitleText(std::u16string_view plainTitle);
 
 }  // namespace qv::convert

@@ -124,12 +124,19 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
             const char16_t c = h[k];
             if (c == u'(' || c == u'[') ++depth;
             else if ((c == u')' || c == u']') && depth > 0) --depth;
-            else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && h[k + 2] >= u'A' && h[k + 2] <= u'Z' &&
-                     k > 0 && isLower(h[k - 1])) {
+            else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && k > 0 && isLower(h[k - 1])) {
+                // "ABSURDITY, n.  A statement ...": one or more blanks after the full stop.
+                std::size_t start = k + 1;
+                while (start < h.size() && h[start] == u' ') ++start;
+                // The definition starts with a capital, or with a domain label: "n. (Zool.) A univalve ...".
+                const bool label = start + 1 < h.size() && h[start] == u'(' && h[start + 1] >= u'A' && h[start + 1] <= u'Z';
+                if (start >= h.size() || ((h[start] < u'A' || h[start] > u'Z') && !label)) continue;
                 std::size_t word = k;
                 while (word > 0 && isLower(h[word - 1])) --word;
-                if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',')) continue;
-                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(k + 2), false});
+                // "n.", "adv.", and the last part of "v.t.".
+                if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',' && h[word - 1] != u'.'))
+                    continue;
+                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(start), false});
                 paragraphs[0].text.resize(k + 1);
                 break;
             }
@@ -153,7 +160,9 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
                 else if (header[k] == u')' && depth > 0) --depth;
                 else if (header[k] == u'[' && depth == 0 && k > 0) split = k;
             }
-            addUnique(parts.grammar, collapseSpaces(trimBlanks(header.substr(0, split))));
+            std::u16string_view grammar = trimBlanks(header.substr(0, split));
+            while (!grammar.empty() && (grammar.front() == u',' || grammar.front() == u' ')) grammar.remove_prefix(1);
+            addUnique(parts.grammar, collapseSpaces(grammar));  // "ABSURDITY, n." gives "n."
             if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
             continue;
         }
@@ -189,6 +198,32 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
         if (!rest.empty()) addUnique(parts.details, std::u16string(rest));
     }
     addUnique(parts.details, std::move(etymology));
+    // No definition of its own shape (a GCIDE header that runs on into its
+    // text): the first line of further text gives field 1, after its
+    // etymology in square brackets, so the first line of the pop-up and the
+    // title-bar text carry meaning.
+    if (parts.meanings.empty() && !parts.details.empty()) {
+        std::u16string& first = parts.details.front();
+        std::size_t start = 0;
+        if (!first.empty() && first.front() == u'[') {
+            const std::size_t close = first.find(u']');
+            if (close != std::u16string::npos) start = close + 1;
+        }
+        const std::u16string_view body = trimBlanks(std::u16string_view(first).substr(start));
+        const std::size_t end = definitionEnd(body);
+        std::u16string meaning = collapseSpaces(trimBlanks(body.substr(0, end)));
+        if (!meaning.empty()) {
+            std::u16string rest(trimBlanks(body.substr(end)));
+            while (!rest.empty() && rest.front() == u';') rest = std::u16string(trimBlanks(std::u16string_view(rest).substr(1)));
+            const std::u16string etymologyPart(trimBlanks(std::u16string_view(first).substr(0, start)));
+            std::vector<std::u16string> details;
+            addUnique(details, etymologyPart);
+            addUnique(details, std::move(rest));
+            for (std::size_t k = 1; k < parts.details.size(); ++k) addUnique(details, std::move(parts.details[k]));
+            parts.details = std::move(details);
+            parts.meanings.push_back(std::move(meaning));
+        }
+    }
     return parts;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/casefold.h"
+#include "common/glossary_headword.h"
 #include "convert/markup_text.h"
 
 namespace qv::convert {
@@ -25,27 +26,17 @@ void appendJoined(std::u16string& out, const std::vector<std::u16string>& items,
 
 }  // namespace
 
-std::u16string glossaryHeadword(std::u16string_view headword) {
-    std::u16string out;
-    out.reserve(headword.size());
-    for (char16_t c : trimBlanks(headword)) {
-        if (c == u'%') c = u'\uFF05';
-        else if (c == u'|') c = u'\uFF5C';
-        else if (c < 0x20) c = u' ';
-        out += c;
-    }
-    return out;
-}
-
-void GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place) {
+bool GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place,
+                                 std::size_t article, bool pointedTo) {
     std::u16string word = glossaryHeadword(headword);
-    if (word.empty()) return;
+    if (word.empty()) return false;
     auto [it, added] = byFoldedHeadword_.try_emplace(foldCase(word), entries_.size());
     if (added) entries_.push_back(Entry{std::move(word), place, {}, {}, {}, {}, {}, {}, false});
+    if (pointedTo) pointedArticles_[article] = PointedArticle{it->second, parts.meanings, parts.grammar};
     Entry& e = entries_[it->second];
     if (style_ == ArticleStyle::Monolingual && !e.meanings.empty()) {
-        // A defining entry keeps its first definition in field 1; later
-        // articles' definitions lead their own lines.
+        // A defining entry keeps its first definition in field 1; a later
+        // article starts its own line in field 3 with its definition.
         for (auto& m : parts.meanings) addUnique(e.details, std::move(m));
     } else {
         for (auto& m : parts.meanings) addUnique(e.meanings, std::move(m));
@@ -54,18 +45,25 @@ void GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts part
     for (auto& d : parts.details) addUnique(e.details, std::move(d));
     for (auto& w : parts.synonyms) addUnique(e.synonyms, std::move(w));
     for (auto& w : parts.seeAlso) addUnique(e.seeAlso, std::move(w));
+    return true;
 }
 
-void GlossaryBuilder::addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place) {
-    const auto targetIt = byFoldedHeadword_.find(foldCase(glossaryHeadword(target)));
+bool GlossaryBuilder::addPointer(std::u16string_view word, std::size_t article, SourcePlace place) {
+    const auto target = pointedArticles_.find(article);
     std::u16string headword = glossaryHeadword(word);
-    if (targetIt == byFoldedHeadword_.end() || headword.empty()) return;
-    const std::size_t targetIndex = targetIt->second;
+    if (target == pointedArticles_.end() || headword.empty()) return false;
+    const std::size_t targetIndex = target->second.entry;
     auto [it, added] = byFoldedHeadword_.try_emplace(foldCase(headword), entries_.size());
     if (added) entries_.push_back(Entry{std::move(headword), place, {}, {}, {}, {}, {}, {}, true});
-    if (it->second == targetIndex || entries_[targetIndex].synonym) return;
+    if (it->second == targetIndex || entries_[targetIndex].synonym) return true;
     Entry& e = entries_[it->second];
     if (std::find(e.targets.begin(), e.targets.end(), targetIndex) == e.targets.end()) e.targets.push_back(targetIndex);
+    if (e.synonym) {
+        // Only this article's text, not that of other articles under the same headword.
+        for (const auto& m : target->second.meanings) addUnique(e.meanings, std::u16string(m));
+        for (const auto& g : target->second.grammar) addUnique(e.grammar, std::u16string(g));
+    }
+    return true;
 }
 
 std::size_t GlossaryBuilder::entryCount() const { return entries_.size(); }
@@ -98,11 +96,11 @@ void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e) const {
         if (!e.targets.empty()) appendTargetNames(first ? u"Also in: " : u"<br>Also in: ");
         return;
     }
-    // Only a pointer: the main entries' meanings and grammar, and their names.
-    for (std::size_t t : e.targets) appendJoined(out, entries_[t].meanings, u", ", first);
+    // Only a pointer: the meanings and grammar of the articles it points to, and their headwords.
+    appendJoined(out, e.meanings, u", ", first);
     out += u'|';
     first = true;
-    for (std::size_t t : e.targets) appendJoined(out, entries_[t].grammar, u"; ", first);
+    appendJoined(out, e.grammar, u"; ", first);
     out += u'|';
     appendTargetNames(u"Main entry: ");
 }

@@ -1,10 +1,11 @@
 // Collects formatted articles into glossary entries: articles under the same
 // headword, or under headwords that differ only in letter case, merge into
 // one entry (a lookup finds only the first entry of a headword). Headwords
-// that only point to another entry (StarDict synonyms, dictd index keys that
-// share another headword's article) become short entries naming it: its
-// meanings and "Main entry: X"; a headword with articles of its own gets a
-// line "Also in: X" instead. Composes the glossary's plain
+// that only point to another headword's article (StarDict synonyms, dictd
+// index keys that share another headword's article) become short entries:
+// that article's meanings and grammar (not those of other articles under the
+// same headword) and "Main entry: X"; a headword with articles of its own
+// gets a line "Also in: X" instead. Composes the glossary's plain
 // text with "%" and "|" kept out of headwords and fields.
 #pragma once
 
@@ -25,17 +26,20 @@ struct SourcePlace {
     std::size_t number = 0;
 };
 
-// The headword as a glossary can hold it: blanks at its ends removed, line
-// breaks and tabs as spaces, "%" and "|" as their full-width forms.
-std::u16string glossaryHeadword(std::u16string_view headword);
-
 class GlossaryBuilder {
 public:
     explicit GlossaryBuilder(ArticleStyle style) : style_(style) {}
 
-    void addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place);
-    // word points to the entry of target (added as an article before).
-    void addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place);
+    // Adds an article under its headword; false when the headword is empty
+    // (the article cannot be kept). An article that pointers will name
+    // (pointedTo) keeps its meanings and grammar under its number, article.
+    bool addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place,
+                    std::size_t article = 0, bool pointedTo = false);
+    // word points to the article numbered article (added before): a word
+    // without articles of its own gets that article's meanings and grammar
+    // and "Main entry: headword"; one with its own gets "Also in: headword".
+    // False when the word is empty or the article unknown.
+    bool addPointer(std::u16string_view word, std::size_t article, SourcePlace place);
 
     std::size_t entryCount() const;
     void reserve(std::size_t headwords) {
@@ -63,8 +67,14 @@ private:
     };
     void appendFields(std::u16string& out, const Entry& e) const;
 
+    struct PointedArticle {
+        std::size_t entry;
+        std::vector<std::u16string> meanings, grammar;
+    };
+
     ArticleStyle style_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::size_t, PointedArticle> pointedArticles_;
     std::unordered_map<std::u16string, std::size_t> byFoldedHeadword_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/html_text.h"
+
 namespace qv::convert {
 
 namespace {
@@ -18,51 +20,6 @@ std::u16string tagName(std::u16string_view tag) {
     while (i < tag.size() && tag[i] != u' ' && tag[i] != u'/' && tag[i] != u'>' && tag[i] != u'\t' && tag[i] != u'\n')
         name += lowerAscii(tag[i++]);
     return name;
-}
-
-void appendCodePoint(std::u16string& out, std::uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF) return;
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
-}
-
-// Decodes the entity at text[i] == '&'; returns the characters consumed (0
-// when it is no entity, the "&" then stands for itself).
-std::size_t decodeEntity(std::u16string_view text, std::size_t i, std::u16string& out) {
-    const std::size_t semi = text.find(u';', i);
-    if (semi == std::u16string_view::npos || semi - i > 10) return 0;
-    const std::u16string_view name = text.substr(i + 1, semi - i - 1);
-    static const struct {
-        std::u16string_view name;
-        char16_t c;
-    } kNamed[] = {{u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}, {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", u' '}};
-    for (const auto& e : kNamed) {
-        if (name == e.name) {
-            out += e.c;
-            return semi - i + 1;
-        }
-    }
-    if (name.size() >= 2 && name[0] == u'#') {
-        std::uint32_t cp = 0;
-        const bool hex = name[1] == u'x' || name[1] == u'X';
-        for (std::size_t k = hex ? 2 : 1; k < name.size(); ++k) {
-            const char16_t c = name[k];
-            int d = -1;
-            if (c >= u'0' && c <= u'9') d = c - u'0';
-            else if (hex && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-            else if (hex && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-            if (d < 0 || cp > 0x10FFFF) return 0;
-            cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-        }
-        appendCodePoint(out, cp);
-        return semi - i + 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -97,33 +54,8 @@ std::u16string withoutBraces(std::u16string_view s) {
     return out;
 }
 
-std::u16string markupToText(std::u16string_view markup) {
-    std::u16string out;
-    out.reserve(markup.size());
-    for (std::size_t i = 0; i < markup.size();) {
-        const char16_t c = markup[i];
-        if (c == u'<') {
-            const std::size_t close = markup.find(u'>', i);
-            if (close == std::u16string_view::npos) {
-                out += c;
-                ++i;
-                continue;
-            }
-            const std::u16string name = tagName(markup.substr(i + 1, close - i - 1));
-            if (name == u"br" || name == u"p" || name == u"div" || name == u"li" || name == u"tr" ||
-                name == u"blockquote")
-                out += u'\n';
-            i = close + 1;
-        } else if (c == u'&') {
-            const std::size_t used = decodeEntity(markup, i, out);
-            if (used == 0) out += c;
-            i += used ? used : 1;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
+std::u16string markupToText(std::u16string_view markup, SourceLineBreaks breaks) {
+    return htmlToText(markup, breaks);
 }
 
 XdxfParts splitXdxf(std::u16string_view xdxf) {
@@ -149,7 +81,7 @@ XdxfParts splitXdxf(std::u16string_view xdxf) {
             if (!closing && (name == u"k" || name == u"tr" || name == u"ex" || ((name == u"abr" || name == u"gr") && !textSeen))) {
                 const std::u16string_view inner = element(name, i, end);
                 if (end != 0) {
-                    const std::u16string text(trimBlanks(markupToText(inner)));
+                    const std::u16string text(trimBlanks(markupToText(inner, SourceLineBreaks::Kept)));
                     if (name == u"tr") parts.transcriptions.push_back(text);
                     else if (name == u"ex") parts.examples.push_back(text);
                     else if (name != u"k") parts.grammar.push_back(text);
@@ -164,7 +96,7 @@ XdxfParts splitXdxf(std::u16string_view xdxf) {
             rest += xdxf[i++];
         }
     }
-    parts.text = markupToText(rest);
+    parts.text = markupToText(rest, SourceLineBreaks::Kept);
     return parts;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/html_text.h"
+
 namespace qv::convert {
 
 std::u16string_view trimBlanks(std::u16string_view s);
@@ -15,9 +17,11 @@ bool startsWith(std::u16string_view s, std::u16string_view prefix);
 // "{word}" cross-reference braces of dictd articles dropped.
 std::u16string withoutBraces(std::u16string_view s);
 
-// HTML or Pango markup as plain text: line-ending tags (br, p, div, li, tr)
-// become line breaks, other tags are dropped, entities decoded.
-std::u16string markupToText(std::u16string_view markup);
+// HTML or Pango markup as plain text (see htmlToText): scripts and styles
+// dropped, line-ending tags as line breaks, table cells separated by " | ",
+// other tags dropped, character references decoded once. In HTML a line
+// break of the source is a blank; in Pango and XDXF it breaks the line.
+std::u16string markupToText(std::u16string_view markup, SourceLineBreaks breaks);
 
 // The parts of an XDXF article: transcriptions (<tr>), abbreviations ahead of
 // the text (<abr>, <gr>), examples (<ex>) and the rest as plain text.

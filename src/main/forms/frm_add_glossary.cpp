@@ -19,6 +19,7 @@
 #include "common/codepage.h"
 #include "common/error.h"
 #include "common/error_report.h"
+#include "common/html_text.h"
 #include "common/text.h"
 #include "convert/convert_error.h"
 #include "import/import_source.h"
@@ -291,7 +292,7 @@ void FrmAddGlossary::install(const std::string& path) {
             // Written whole or not at all: the file, then the map entry.
             importer::installGlossary(file, dataFolder, CodePage::active());
             outcome->mapEntry = QStringLiteral("data\\") + q(file.name);
-            outcome->title = q(file.title);
+            outcome->title = q(htmlToLine(file.title, u" "));  // the title's text, not its HTML
         } catch (const convert::ConvertCancelled&) {
             outcome->cancelled = true;
         } catch (...) {

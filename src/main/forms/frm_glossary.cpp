@@ -12,6 +12,7 @@
 #include "common/error.h"
 #include "common/error_report.h"
 #include "common/files.h"
+#include "common/html_text.h"
 #include "common/text.h"
 #include "main/language/qt/qt_text.h"
 #include "main/language/qt/set_language_in_form.h"
@@ -113,7 +114,8 @@ void FrmGlossary::listGlossaries() {
     for (std::size_t i = 0; i < set.titles.size() && i <= kMaxListedIndex; ++i) {
         if (set.titles[i].empty()) continue;
         if (i >= set.mapEntries.size()) break;
-        QString title = QString::fromStdU16String(set.titles[i]);
+        // A title is HTML for the page (a converted one writes "&" as "&amp;"): the list shows its text.
+        QString title = QString::fromStdU16String(htmlToLine(set.titles[i], u" "));
         title.replace(QLatin1Char('-'), to);
         // The list keeps its keys unique: a repeated entry ends the listing.
         if (!addRow(QString::fromStdU16String(set.mapEntries[i]), title)) break;

@@ -1,6 +1,7 @@
 #include "main/glossary/lookup.h"
 
 #include "common/error.h"
+#include "common/glossary_headword.h"
 
 namespace qv {
 
@@ -76,6 +77,13 @@ bool Lookup(const GlossarySet& set, std::u16string_view word, const HitConsumer&
     Search search(set, consumer);
     search.pass(1, std::u16string(word), false);
     if (search.anyHit()) return true;
+    // A converted dictionary holds its headwords in the form glossaryHeadword
+    // gives them ("%" and "|" as full-width forms): a word that has another
+    // form is tried once more in that form.
+    if (const std::u16string stored = glossaryHeadword(word); stored != word) {
+        search.pass(1, stored, false);
+        if (search.anyHit()) return true;
+    }
 
     // English inflection fallbacks; the ending tests are exact, case included.
     if (endsWith(word, u"s")) search.pass(2, cut(word, 1), true);

@@ -23,6 +23,9 @@ struct Hit {
 using HitConsumer = std::function<void(const Hit&)>;
 
 // Calls consumer for each hit in pass order and, within a pass, set order.
+// Pass 1 searches the word as given and, when nothing holds it, the word as
+// a converted glossary stores a headword (glossaryHeadword: "%" and "|" in
+// full-width form, blanks at the ends removed).
 // Returns whether any hit occurred. Raises 9 when the set holds no texts, and
 // 5 at a glossary whose matching entry has no closing "%" (hits delivered
 // before it stand).

@@ -1,5 +1,6 @@
 #include "main/glossary/title_bar_text.h"
 
+#include "common/html_text.h"
 #include "main/glossary/lookup.h"
 
 namespace qv {
@@ -12,21 +13,27 @@ std::u16string cutField(std::u16string_view field) {
     return std::u16string(field);
 }
 
+std::u16string fieldAsPlainText(std::u16string_view field) { return htmlToLine(field, u" / "); }
+
 std::u16string GetTitleBarTranslation(const std::u16string& word, const GlossarySet& set,
                                       std::u16string_view noResultCaption) {
     constexpr std::u16string_view kSeparator = u"  |  ";
     std::u16string meanings;
     const bool found = Lookup(set, word, [&](const Hit& hit) {
+        // Fields are HTML for the page; a window title shows plain text.
+        const std::u16string f1 = fieldAsPlainText(hit.field(1));
+        const std::u16string f2 = fieldAsPlainText(hit.field(2));
         std::u16string m;
-        if (hit.field(2).empty()) {
-            m = hit.field(1);
+        if (f2.empty()) {
+            m = f1;
         } else {
-            m = cutField(hit.field(1));
+            m = cutField(f1);
             m += kSeparator;
-            m += cutField(hit.field(2));
-            if (!hit.field(3).empty()) {
+            m += cutField(f2);
+            const std::u16string f3 = fieldAsPlainText(hit.field(3));
+            if (!f3.empty()) {
                 m += kSeparator;
-                m += cutField(hit.field(3));
+                m += cutField(f3);
             }
         }
         if (hit.pass > 1) m = u"[" + hit.searchKey + u"] " + m;

@@ -8,6 +8,7 @@
 
 #include "common/casefold.h"
 #include "common/error.h"
+#include "common/glossary_headword.h"
 #include "main/glossary/lookup.h"
 #include "set_builder.h"
 
@@ -22,7 +23,8 @@ std::size_t referenceFind(const std::u16string& text, const std::u16string& key)
     return p == std::u16string::npos ? GlossaryText::npos : p;
 }
 
-// Reference lookup: the passes over whole texts, no index.
+// Reference lookup: the passes over whole texts, no index; pass 1 retried
+// with the word in the form converted glossaries store headwords in.
 std::vector<std::string> referenceLookup(const GlossarySet& set, const std::u16string& w) {
     std::vector<std::string> out;
     if (set.texts.empty()) return {"error 9"};
@@ -47,6 +49,7 @@ std::vector<std::string> referenceLookup(const GlossarySet& set, const std::u16s
     auto ends = [&](std::u16string_view e) { return std::u16string_view(w).ends_with(e); };
     auto cut = [&](std::size_t n) { return w.substr(0, w.size() - n); };
     if (!pass(1, w, false) || hit) return out;
+    if (const std::u16string stored = glossaryHeadword(w); stored != w && (!pass(1, stored, false) || hit)) return out;
     if (ends(u"s")) { if (!pass(2, cut(1), true)) return out; }
     else if (ends(u"ing")) { if (!pass(2, cut(3), true)) return out; }
     else if (ends(u"ed")) { if (!pass(2, cut(2), true)) return out; }

@@ -22,6 +22,9 @@ std::vector<std::string> hitsOf(const GlossarySet& set, const std::string& word)
 
 const std::string kEnDe = "English-German|ENGLISH%book|Buch||%walk|gehen||%like|mögen||%make|machen||%box|Kiste||%city|Stadt||%";
 const std::string kEnFr = "English-French|ENGLISH%book|livre||%boxe|boxe (sport)||%citi|?||%";
+// Headwords "%", "|" and "c|n>k" as a converted dictionary stores them (U+FF05, U+FF5C).
+const std::string kConverted =
+    "Computing|ENGLISH%\xEF\xBC\x85|modulo||%\xEF\xBD\x9C|pipe||%c\xEF\xBD\x9Cn>k|Cynic||%";
 const std::string kDeEn = "German-English|GERMAN%book|Buchmacher||%lik|?||%mak|?||%";
 
 struct LookupCase {
@@ -61,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"bar_in_word_matches_across_fields", {"T|X%a|b|c|d%"}, "a|b", {"0/1/a|b/b"}},
         LookupCase{"headword_in_title_area", {"%Title|ENGLISH%book|Buch||%"}, "title", {"0/1/title/ENGLISH"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A converted dictionary holds "%" and "|" of a headword in full-width form
+// (a UTF-16 glossary, as the converter writes it): a typed word that holds
+// them finds the entry in that form, after the word as given found nothing.
+TEST(Lookup, FindsHeadwordsInTheFormConvertedDictionariesStoreThem) {
+    const std::vector<LookupCase> cases = {
+        LookupCase{"percent_as_stored", {kConverted}, "%", {"0/1/\xEF\xBC\x85/modulo"}},
+        LookupCase{"bar_as_stored", {kConverted}, "|", {"0/1/\xEF\xBD\x9C/pipe"}},
+        LookupCase{"bars_inside_a_word", {kConverted}, "c|n>k", {"0/1/c\xEF\xBD\x9Cn>k/Cynic"}},
+        LookupCase{"blanks_around_a_symbol", {kConverted}, " % ", {"0/1/\xEF\xBC\x85/modulo"}},
+        LookupCase{"as_given_first", {"A|X%a|b|c|d%", "B|X%a\xEF\xBD\x9C" "b|other||%"}, "a|b", {"0/1/a|b/b"}},
+        LookupCase{"stored_form_in_every_glossary", {kConverted, "B|X%\xEF\xBC\x85|Prozent||%"}, "%",
+                   {"0/1/\xEF\xBC\x85/modulo", "1/1/\xEF\xBC\x85/Prozent"}},
+    };
+    for (const LookupCase& c : cases) {
+        EXPECT_EQ(hitsOf(makeSet(c.glossaries, true), c.word), c.hits) << c.name;
+    }
+}
 
 TEST(Lookup, ReportsWhetherAnythingWasFound) {
     auto set = makeSet({kEnDe});

@@ -30,6 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TitleBar,
     testing::Values(
         TitleCase{"cut_before_fifth_comma", {kSeven}, "x", " x:  a, b, c, d, e  |  note"},
+        // Fields are HTML for the page; the title shows them as plain text.
+        TitleCase{"entities_decoded", {"T|E%c++|by Bjarne Stroustrup &lt;bs@alice.att.com&gt; at AT&amp;T||%"}, "c++",
+                  " c++:  by Bjarne Stroustrup <bs@alice.att.com> at AT&T"},
+        TitleCase{"entities_decoded_once", {"T|E%x|&amp;lt;b&amp;gt; &#233;t&eacute;||%"}, "x", " x:  &lt;b&gt; \u00e9t\u00e9"},
+        TitleCase{"tags_dropped_lines_separated", {"T|E%x|<b>one</b>|<i>n.</i>|first<br>second<br><br>third%"}, "x",
+                  " x:  one  |  n.  |  first / second / third"},
+        TitleCase{"cut_counts_plain_commas", {"T|E%x|a&#44; b, c, d, e, f|n|%"}, "x", " x:  a, b, c, d, e  |  n"},
+        TitleCase{"markup_only_field_is_empty", {"T|E%x|a, b, c, d, e, f|<br>|note%"}, "x", " x:  a, b, c, d, e, f"},
         TitleCase{"empty_f2_keeps_f1_whole", {kSeven}, "y", " y:  a, b, c, d, e, f, g"},
         TitleCase{"four_commas_stay", {"T|E%x|a,b,c,d,e|n|m%"}, "x", " x:  a,b,c,d,e  |  n  |  m"},
         TitleCase{"f3_cut_too", {"T|E%x|a|b|1,2,3,4,5,6%"}, "x", " x:  a  |  b  |  1,2,3,4,5"},
