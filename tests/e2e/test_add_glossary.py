@@ -103,7 +103,7 @@ def zero_bomb_dictzip(megabytes, chunks, chunk_length):
 def write_hostile_dictionaries(folder):
     """Dictionaries a stranger could leave in ~/.stardict/dic: a 00-database-short
     at byte 2^60, a 10 GB bomb, and a StarDict dictionary named with markup.
-    Returns the markup name."""
+    Returns the name the list shows for the one named with markup: its text."""
     os.makedirs(folder)
     with open(os.path.join(folder, "huge-short.index"), "w") as f:
         f.write("00-database-short\t//////////\tZ\nbook\tA\tK\n")
@@ -121,7 +121,7 @@ def write_hostile_dictionaries(folder):
         f.write(b"owl\0" + struct.pack(">II", 0, 4))
     with open(os.path.join(folder, "markup.dict"), "w") as f:
         f.write("Eule")
-    return name
+    return "Marked"
 
 
 class AddGlossaryTest(unittest.TestCase):
@@ -229,7 +229,7 @@ class AddGlossaryTest(unittest.TestCase):
                         % (cells(), self.quorvane.output()))
         for problem in problems.values():
             self.assertTrue([c for c in shown if c.startswith("Cannot be read: ") and c.endswith(problem)], shown)
-        # The name is text: no picture, no bold, and the program still runs.
+        # The name is the markup's text: no picture, no bold, and the program still runs.
         self.assertEqual(self.quorvane.process.poll(), None, self.quorvane.output())
         self.assertFalse([n for n in harness.accessible_nodes() if n["role"] in ("image", "icon") and
                           ["dialog", "Add Glossary"] in n["path"]])

@@ -167,7 +167,7 @@ void FrmAddGlossary::Load() {
     const QLocale locale;
     for (const convert::FoundDictionary& d : found_) {
         auto* row = new QTreeWidgetItem(lstDictionaries_);
-        row->setText(NameColumn, q(d.name));
+        row->setText(NameColumn, q(htmlToLine(d.name, u" ")));  // the title's text, not its HTML
         row->setText(EntriesColumn, locale.toString(static_cast<qulonglong>(d.entries)));
         row->setText(SizeColumn, locale.formattedDataSize(static_cast<qint64>(d.bytes), 1));
         row->setTextAlignment(EntriesColumn, Qt::AlignRight | Qt::AlignVCenter);

@@ -157,8 +157,9 @@ TEST_F(AddGlossaryTest, HostileDictionariesAreListedWithTheirProblemAndMarkupSta
         EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled) << u.file;
         EXPECT_NE(s(row->toolTip(0)).find(u.problem), std::string::npos) << s(row->toolTip(0));
     }
-    // The markup is the name, shown as text; its tool tip escapes it.
-    const int marked = rowOf(add, markup.c_str());
+    // The name is the markup's text; the dictionary's own name, markup and
+    // all, is shown as text in the tool tip.
+    const int marked = rowOf(add, "Marked");
     ASSERT_GE(marked, 0);
     const QTreeWidgetItem* row = add.list()->topLevelItem(marked);
     EXPECT_TRUE(row->flags() & Qt::ItemIsEnabled);
@@ -168,8 +169,9 @@ TEST_F(AddGlossaryTest, HostileDictionariesAreListedWithTheirProblemAndMarkupSta
     for (QLabel* label : add.findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText) << s(label->objectName());
 
     // Installing it shows the name in the status line as text.
-    installRow(add, markup.c_str());
-    EXPECT_NE(s(add.statusLabel()->text()).find(markup), std::string::npos) << s(add.statusLabel()->text());
+    installRow(add, "Marked");
+    EXPECT_NE(s(add.statusLabel()->text()).find("Marked"), std::string::npos) << s(add.statusLabel()->text());
+    EXPECT_EQ(s(add.statusLabel()->text()).find("&"), std::string::npos) << s(add.statusLabel()->text());
 }
 
 TEST_F(AddGlossaryTest, InstalledMeansAnEntryThatTheProgramReadsFromTheMap) {

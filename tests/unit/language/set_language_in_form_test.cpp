@@ -186,12 +186,13 @@ TEST(SetLanguageInForm, EnglishPackFillsThePopUpKeepingItsPictures) {
 
 TEST(SetLanguageInForm, MarkupInAPackIsShownAsTextNeverLoaded) {
     auto form = makeMainForm();
-    SetLanguageInForm(packOf(u"[frmMain]\nCaption=\"m\"\nlblNoResult.Caption=\"<img src=\"/dev/zero\">None\"\n"
-                             u"ImgExit.ToolTip=\"<b>Hide</b> <img src=\"/dev/zero\">\"\nlblPrint.ToolTip=\"Print it\"\n"),
+    SetLanguageInForm(packOf(u"[frmMain]\nCaption=\"quorvane_main_window\"\nlblNoResult.Caption=\"<img src=/dev/zero>None\"\n"
+                             u"ImgExit.Caption=\"\"\nImgExit.ToolTip=\"<b>Hide</b> <img src=/dev/zero>\"\n"
+                             u"lblPrint.Caption=\"Print\"\nlblPrint.ToolTip=\"Print it\"\n"),
                       *form);
     auto* label = child<QLabel>(*form, "lblNoResult");
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), "<img src=\"/dev/zero\">None");
+    EXPECT_EQ(label->text(), "<img src=/dev/zero>None");
     const QString tip = child<QLabel>(*form, "ImgExit")->toolTip();
     EXPECT_TRUE(tip.contains("&lt;b&gt;Hide&lt;/b&gt; &lt;img")) << tip.toStdString();
     EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();

@@ -74,7 +74,7 @@ TEST_F(PageAndTitle, PageWithoutResultOrGlossary) {
 TEST_F(PageAndTitle, TitleTextAndErrors) {
     ToolResult r = title("Book");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, " Book:  <i>livre</i>\n");
+    EXPECT_EQ(r.out, " Book:  livre\n");  // the field's text: the title bar shows no markup
     EXPECT_EQ(title("houses").out, " houses:  [house] Haus\n");
     EXPECT_EQ(title("Zebra").out, " Zebra:  No translation found.\n");
 
