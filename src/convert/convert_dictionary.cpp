@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "common/casefold.h"
@@ -142,15 +143,6 @@ std::u16string defaultLanguage(const DictionaryData& data) {
     return !data.items.empty() && ascii * 100 >= data.items.size() * 98 ? u"ENGLISH" : u"UNKNOWN";
 }
 
-std::string describePlace(const DictionaryData& data, const SourcePlace& place) {
-    switch (place.kind) {
-        case SourcePlace::IndexLine: return data.indexPath + " line " + std::to_string(place.number);
-        case SourcePlace::IndexEntry: return data.indexPath + " entry " + std::to_string(place.number);
-        case SourcePlace::SynonymEntry: return data.synonymPath + " entry " + std::to_string(place.number);
-    }
-    return data.indexPath;
-}
-
 std::string describeChar(char16_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -192,13 +184,15 @@ private:
     std::size_t nextReport_ = 0;
 };
 
-// Formats the articles of the items that own theirs, on two threads (the
-// caller's and one more): the work of a conversion is mostly here, and
-// articles are independent. Only the caller's thread reports progress and
-// notices a cancel.
+// Formats the articles of the items in [begin, end) that own theirs, on two
+// threads (the caller's and one more): the work of a conversion is mostly
+// here, and articles are independent. Only the caller's thread reports
+// progress (from progressBase on) and notices a cancel. The result holds the
+// block's articles in item order.
 std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const std::vector<std::size_t>& owners,
-                                             ArticleStyle style, ProgressReporter& reporter) {
-    const std::size_t n = data.items.size();
+                                             std::size_t begin, std::size_t end, ArticleStyle style,
+                                             ProgressReporter& reporter, std::size_t progressBase) {
+    const std::size_t n = end - begin;
     std::vector<FormattedArticle> formatted(n);
     constexpr std::size_t kBlock = 256;
     std::atomic<std::size_t> nextBlock{0}, finished{0};
@@ -206,13 +200,15 @@ std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const s
     auto work = [&](bool caller) {
         std::u16string buffer;
         for (;;) {
-            const std::size_t begin = nextBlock.fetch_add(1) * kBlock;
-            if (begin >= n || stop.load(std::memory_order_relaxed)) return;
-            const std::size_t end = std::min(n, begin + kBlock);
-            for (std::size_t k = begin; k < end; ++k)
-                if (owners[k] == k) formatted[k] = formatArticle(data, data.items[k], style, buffer);
-            const std::size_t done = finished.fetch_add(end - begin) + (end - begin);
-            if (caller) reporter.at(done);
+            const std::size_t first = nextBlock.fetch_add(1) * kBlock;
+            if (first >= n || stop.load(std::memory_order_relaxed)) return;
+            const std::size_t last = std::min(n, first + kBlock);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t k = begin + i;
+                if (owners[k] == k) formatted[i] = formatArticle(data, data.items[k], style, buffer);
+            }
+            const std::size_t done = finished.fetch_add(last - first) + (last - first);
+            if (caller) reporter.at(progressBase + done);
         }
     };
     std::exception_ptr workerError;
@@ -296,8 +292,22 @@ std::u16string defaultGlossaryTitle(const std::string& baseName, const std::stri
     return clean;
 }
 
-ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
-                                    const ProgressCallback& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+// Articles formatted and added a block at a time: only one block of
+// formatted articles exists at once, beside the compact entries.
+constexpr std::size_t kFormatBlock = 16384;
+
+// A dictionary read and turned into glossary entries, ready to be written.
+struct BuiltGlossary {
+    ConvertedGlossary result;  // everything but fileBytes
+    GlossaryBuilder builder{ArticleStyle::Bilingual};
+    std::string indexPath, synonymPath;  // for messages
+    std::optional<ProgressReporter> reporter;
+};
+
+BuiltGlossary buildGlossary(const std::string& sourcePath, const ConvertOptions& options,
+                            const ProgressCallback& progress, const std::atomic<bool>* cancel) {
     DictionaryData data;
     if (endsWith(sourcePath, ".index")) data = readDictd(sourcePath);
     else if (endsWith(sourcePath, ".ifo")) data = readStarDict(sourcePath);
@@ -305,39 +315,8 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
         throw ConvertError(sourcePath + ": not a dictionary (expected NAME.index of dictd or NAME.ifo of StarDict)");
     if (data.items.empty()) throw ConvertError(data.indexPath + ": the dictionary has no headwords");
 
-    const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
-    const ArticleStyle style =
-        languagePair(data.baseName, data.shortName) ? ArticleStyle::Bilingual : ArticleStyle::Monolingual;
-    const bool starDict = data.format == DictionaryFormat::StarDict;
-
-    // Index items that share one article: the item whose headword opens the
-    // article owns it, the others point to it.
-    const std::vector<std::size_t> owners = articleOwners(data);
-
-    // Progress: formatting the articles, then adding them, then the synonyms.
-    ProgressReporter reporter(progress, cancel, 2 * data.items.size() + data.synonyms.size());
-    std::vector<FormattedArticle> formatted = formatArticles(data, owners, style, reporter);
-    GlossaryBuilder builder(style);
-    builder.reserve(data.items.size() + data.synonyms.size());
-    std::size_t done = data.items.size();
-    const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
-    for (std::size_t k = 0; k < data.items.size(); ++k) {
-        reporter.at(done++);
-        if (owners[k] != k) continue;
-        builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), SourcePlace{itemKind, data.items[k].position});
-    }
-    for (std::size_t k = 0; k < data.items.size(); ++k) {
-        if (owners[k] == k) continue;
-        builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
-                           SourcePlace{itemKind, data.items[k].position});
-    }
-    for (const SynonymItem& syn : data.synonyms) {
-        reporter.at(done++);
-        builder.addPointer(decodeText(syn.word, true), decodeText(data.items[owners[syn.target]].key, data.utf8),
-                           SourcePlace{SourcePlace::SynonymEntry, syn.position});
-    }
-
-    ConvertedGlossary result;
+    BuiltGlossary built;
+    ConvertedGlossary& result = built.result;
     result.title = options.title ? *options.title : defaultGlossaryTitle(data.baseName, data.shortName);
     result.language = options.language ? *options.language : defaultLanguage(data);
     for (char16_t c : result.title + result.language)
@@ -346,49 +325,158 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     if (result.title.empty()) throw ConvertError("the title is empty");
     if (result.language.empty()) throw ConvertError("the language is empty");
     result.articles = data.items.size();
+    built.indexPath = data.indexPath;
+    built.synonymPath = data.synonymPath;
 
-    GlossaryBuilder::Composed composed = builder.compose(result.title, result.language);
-    // Hundreds of thousands of small strings are freed on another thread
-    // while this one encodes and enciphers.
-    std::thread disposer([dropBuilder = std::move(builder), dropFormatted = std::move(formatted)]() mutable {
-        dropBuilder = GlossaryBuilder(ArticleStyle::Bilingual);
-        dropFormatted = {};
-    });
-    struct JoinOnExit {
-        std::thread& t;
-        ~JoinOnExit() { t.join(); }
-    } joinOnExit{disposer};
-    result.entries = composed.entryStarts.size();
-    data.text.clear();
-    data.text.shrink_to_fit();
+    const ArticleStyle style =
+        languagePair(data.baseName, data.shortName) ? ArticleStyle::Bilingual : ArticleStyle::Monolingual;
+    const bool starDict = data.format == DictionaryFormat::StarDict;
 
-    const std::size_t missing =
-        options.encoding == OutputEncoding::Utf16 ? std::u16string::npos : firstMissingChar(composed.text, codePage);
-    result.utf16 = options.encoding == OutputEncoding::Utf16 || missing != std::u16string::npos;
-    if (missing != std::u16string::npos && options.encoding == OutputEncoding::CodePage) {
-        const auto it = std::upper_bound(composed.entryStarts.begin(), composed.entryStarts.end(), missing);
-        std::string where = "the title or language";
-        if (it != composed.entryStarts.begin()) {
-            const std::size_t k = static_cast<std::size_t>(it - composed.entryStarts.begin()) - 1;
-            where = describePlace(data, composed.places[k]) + " (headword \"" + toUtf8(composed.headwords[k]) + "\")";
+    // Index items that share one article: the item whose headword opens the
+    // article owns it, the others point to it.
+    std::vector<std::size_t> owners = articleOwners(data);
+
+    // Progress: formatting the articles and adding them, then the synonyms.
+    ProgressReporter& reporter = built.reporter.emplace(progress, cancel, 2 * data.items.size() + data.synonyms.size());
+    GlossaryBuilder& builder = built.builder;
+    builder = GlossaryBuilder(style);
+    builder.reserve(data.items.size() + data.synonyms.size());
+    const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
+    for (std::size_t begin = 0; begin < data.items.size(); begin += kFormatBlock) {
+        const std::size_t end = std::min(data.items.size(), begin + kFormatBlock);
+        std::vector<FormattedArticle> formatted = formatArticles(data, owners, begin, end, style, reporter, 2 * begin);
+        for (std::size_t k = begin; k < end; ++k) {
+            reporter.at(begin + end + (k - begin));
+            if (owners[k] != k) continue;
+            FormattedArticle& f = formatted[k - begin];
+            builder.addArticle(f.headword, std::move(f.parts), SourcePlace{itemKind, data.items[k].position});
+            f = {};
         }
-        throw ConvertError(where + ": character " + describeChar(composed.text[missing]) + " is not in code page " +
-                           codePage.name() + " (convert without --codepage to write UTF-16)");
     }
-    reporter.finish();
-    result.fileBytes = glossaryFileBytes(composed.text, result.utf16, codePage);
+    // The article text is no longer needed; the index keys are, for the pointers.
+    std::string().swap(data.text);
+    for (std::size_t k = 0; k < data.items.size(); ++k) {
+        if (owners[k] == k) continue;
+        builder.addPointer(decodeText(data.items[k].key, data.utf8), decodeText(data.items[owners[k]].key, data.utf8),
+                           SourcePlace{itemKind, data.items[k].position});
+    }
+    std::size_t done = 2 * data.items.size();
+    for (const SynonymItem& syn : data.synonyms) {
+        reporter.at(done++);
+        builder.addPointer(decodeText(syn.word, true), decodeText(data.items[owners[syn.target]].key, data.utf8),
+                           SourcePlace{SourcePlace::SynonymEntry, syn.position});
+    }
+    return built;
+}
+
+std::string describePlace(const BuiltGlossary& built, const SourcePlace& place) {
+    switch (place.kind) {
+        case SourcePlace::IndexLine: return built.indexPath + " line " + std::to_string(place.number);
+        case SourcePlace::IndexEntry: return built.indexPath + " entry " + std::to_string(place.number);
+        case SourcePlace::SynonymEntry: return built.synonymPath + " entry " + std::to_string(place.number);
+    }
+    return built.indexPath;
+}
+
+// Decides the encoding (UTF-16 when asked, or when the code page lacks a
+// character and the options allow it; else an error naming the entry) and
+// counts the text, in one pass over the composed entries. Returns the size
+// of the file.
+std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, const CodePage& codePage) {
+    ConvertedGlossary& result = built.result;
+    result.utf16 = options.encoding == OutputEncoding::Utf16;
+    std::size_t units = 0;
+    result.entries = built.builder.compose(result.title, result.language, [&](const GlossaryBuilder::Piece& piece) {
+        units += piece.text.size();
+        if (result.utf16) return;
+        const std::size_t missing = firstMissingChar(piece.text, codePage);
+        if (missing == std::u16string::npos) return;
+        if (options.encoding == OutputEncoding::Automatic) {
+            result.utf16 = true;
+            return;
+        }
+        const std::string where = piece.isEntry ? describePlace(built, piece.place) + " (headword \"" +
+                                                      toUtf8(std::u16string(piece.headword)) + "\")"
+                                                : std::string("the title or language");
+        throw ConvertError(where + ": character " + describeChar(piece.text[missing]) + " is not in code page " +
+                           codePage.name() + " (convert without --codepage to write UTF-16)");
+    });
+    return GlossaryEncoder::fileSize(units, result.utf16);
+}
+
+// Composes the text again, entry by entry, and hands the enciphered bytes to
+// sink a block at a time.
+void writeGlossary(const BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
+                   const GlossaryEncoder::ByteSink& sink) {
+    GlossaryEncoder encoder(built.result.utf16, codePage, [&](std::string_view bytes) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw ConvertCancelled();
+        sink(bytes);
+    });
+    built.builder.compose(built.result.title, built.result.language,
+                          [&](const GlossaryBuilder::Piece& piece) { encoder.add(piece.text); });
+    encoder.finish();
+}
+
+// The whole conversion, with the output opened by openOutput(file size) once
+// the glossary is known to be writable, as a sink for its bytes.
+template <typename OpenOutput>
+ConvertedGlossary convertInto(const std::string& sourcePath, const ConvertOptions& options,
+                              const ProgressCallback& progress, const std::atomic<bool>* cancel,
+                              OpenOutput&& openOutput) {
+    const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
+    BuiltGlossary built = buildGlossary(sourcePath, options, progress, cancel);
+    const std::size_t fileSize = checkEncoding(built, options, codePage);
+    writeGlossary(built, codePage, cancel, openOutput(fileSize));
+    built.reporter->finish();
+    return std::move(built.result);
+}
+
+}  // namespace
+
+ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
+                                    const ProgressCallback& progress, const std::atomic<bool>* cancel) {
+    std::string bytes;
+    ConvertedGlossary result = convertInto(sourcePath, options, progress, cancel, [&](std::size_t fileSize) {
+        bytes.reserve(fileSize);
+        return [&bytes](std::string_view block) { bytes += block; };
+    });
+    result.fileBytes = std::move(bytes);
     return result;
 }
 
 ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::string& outputPath,
                                     const ConvertOptions& options, const ProgressCallback& progress,
                                     const std::atomic<bool>* cancel) {
-    ConvertedGlossary result = convertToGlossary(sourcePath, options, progress, cancel);
-    if (cancel && cancel->load()) throw ConvertCancelled();
+    auto cannotWrite = [&](const Error& e) {
+        return ConvertError(outputPath + ": cannot be written (" + toUtf8(e.description()) + ")");
+    };
+    // The file is written as it is composed, into a file without a name
+    // until it is complete: a kill or an error leaves nothing behind. What
+    // killed writers of earlier versions (or of file systems without unnamed
+    // files) left in the folder goes first.
+    const std::size_t slash = outputPath.rfind('/');
+    removeStaleTemporaryFiles(slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath.substr(0, slash));
+    std::optional<StreamedFile> file;
+    ConvertedGlossary result;
     try {
-        writeFileAtomic(outputPath, result.fileBytes);
+        result = convertInto(sourcePath, options, progress, cancel, [&](std::size_t) {
+            try {
+                file.emplace(outputPath);
+            } catch (const Error& e) {
+                throw cannotWrite(e);
+            }
+            return [&](std::string_view block) {
+                try {
+                    file->write(block);
+                } catch (const Error& e) {
+                    throw cannotWrite(e);
+                }
+            };
+        });
+        if (cancel && cancel->load()) throw ConvertCancelled();
+        file->commit();
     } catch (const Error& e) {
-        throw ConvertError(outputPath + ": cannot be written (" + toUtf8(e.description()) + ")");
+        throw cannotWrite(e);
     }
     return result;
 }

@@ -6,12 +6,18 @@
 // meanings and "Main entry: X"; a headword with articles of its own gets a
 // line "Also in: X" instead. Composes the glossary's plain
 // text with "%" and "|" kept out of headwords and fields.
+//
+// A large dictionary has a million entries, so each is kept in one compact
+// byte string (its headword, its field items and its pointers, see
+// glossary_builder.cpp) rather than in lists of strings, and the headwords
+// are found through a table of hashes rather than a map of folded copies.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "convert/article_format.h"
@@ -37,35 +43,47 @@ public:
     // word points to the entry of target (added as an article before).
     void addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place);
 
-    std::size_t entryCount() const;
-    void reserve(std::size_t headwords) {
-        entries_.reserve(headwords);
-        byFoldedHeadword_.reserve(headwords);
-    }
+    std::size_t entryCount() const { return entries_.size(); }
+    void reserve(std::size_t headwords) { entries_.reserve(headwords); }
 
-    struct Composed {
-        std::u16string text;
-        std::vector<std::size_t> entryStarts;  // offset of each entry's "%" in text
-        std::vector<SourcePlace> places;       // and where it came from
-        std::vector<std::u16string> headwords;
+    // One piece of the composed text: the heading (title "|" language, no
+    // entry), an entry ("%" headword "|" f1 "|" f2 "|" f3, with its headword
+    // and source place) or the closing "%" (no entry).
+    struct Piece {
+        std::u16string_view text;
+        bool isEntry = false;
+        std::u16string_view headword;
+        SourcePlace place;
     };
-    // title "|" language, then "%" headword "|" f1 "|" f2 "|" f3 for every
-    // entry that has any text, then the closing "%".
-    Composed compose(std::u16string_view title, std::u16string_view language) const;
+    // Hands the glossary's plain text to sink piece by piece, in file order:
+    // the heading, every entry that has any text, then the closing "%". The
+    // pieces' views last until sink returns. Returns the number of entries.
+    std::size_t compose(std::u16string_view title, std::u16string_view language,
+                        const std::function<void(const Piece&)>& sink) const;
 
 private:
     struct Entry {
-        std::u16string headword;
-        SourcePlace place;
-        std::vector<std::u16string> meanings, grammar, details, synonyms, seeAlso;
-        std::vector<std::size_t> targets;  // the entries it points to (main entries, or "also in")
-        bool synonym = false;              // nothing but a pointer
+        std::string data;  // the headword, then tagged items and pointers
+        std::uint64_t placeNumber : 61;
+        std::uint64_t placeKind : 2;
+        std::uint64_t synonym : 1;  // nothing but a pointer
     };
-    void appendFields(std::u16string& out, const Entry& e) const;
+    std::size_t find(std::u16string_view folded, std::uint64_t hash) const;
+    std::size_t insert(std::u16string&& headword, SourcePlace place, bool synonym, bool& added);
+    void grow();
+    void appendItems(std::u16string& out, const Entry& e, int tag, std::u16string_view separator, bool& first,
+                     std::u16string& scratch) const;
+    void appendTargetNames(std::u16string& out, const Entry& e, std::u16string_view label,
+                           std::u16string& scratch) const;
+    void appendFields(std::u16string& out, const Entry& e, std::u16string& scratch) const;
+    void replaceData(Entry& e);
 
     ArticleStyle style_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::u16string, std::size_t> byFoldedHeadword_;
+    std::vector<std::uint64_t> hashes_;  // of each entry's folded headword
+    std::vector<std::size_t> slots_;     // open addressing: entry index + 1, or 0
+    int slotBits_ = 0;
+    std::string scratch_;                // an entry's data while items are added
 };
 
 }  // namespace qv::convert
