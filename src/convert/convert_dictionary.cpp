@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -184,56 +185,77 @@ private:
     std::size_t nextReport_ = 0;
 };
 
-// Formats the articles of the items in [begin, end) that own theirs, on two
-// threads (the caller's and one more): the work of a conversion is mostly
-// here, and articles are independent. Only the caller's thread reports
-// progress (from progressBase on) and notices a cancel. The result holds the
-// block's articles in item order.
-std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const std::vector<std::size_t>& owners,
-                                             std::size_t begin, std::size_t end, ArticleStyle style,
-                                             ProgressReporter& reporter, std::size_t progressBase) {
-    const std::size_t n = end - begin;
-    std::vector<FormattedArticle> formatted(n);
-    constexpr std::size_t kBlock = 256;
-    std::atomic<std::size_t> nextBlock{0}, finished{0};
-    std::atomic<bool> stop{false};
-    auto work = [&](bool caller) {
+// Formats the articles of the items in [begin, end) that own theirs: the
+// work of a conversion is mostly here, and articles are independent. A
+// second thread starts on the block at once (while the caller adds the block
+// before it to the glossary); the caller joins in with help() and collects
+// the block with take(). Only the caller's thread reports progress (from
+// progressBase on) and notices a cancel.
+class FormatBlock {
+public:
+    FormatBlock(const DictionaryData& data, const std::vector<std::size_t>& owners, std::size_t begin,
+                std::size_t end, ArticleStyle style)
+        : data_(data), owners_(owners), begin_(begin), style_(style), formatted_(end - begin) {
+        if (std::thread::hardware_concurrency() > 1) {
+            helper_ = std::thread([this] {
+                try {
+                    work(nullptr, 0);
+                } catch (...) {
+                    workerError_ = std::current_exception();
+                    stop_ = true;
+                }
+            });
+        }
+    }
+    ~FormatBlock() {
+        stop_ = true;
+        if (helper_.joinable()) helper_.join();
+    }
+    FormatBlock(const FormatBlock&) = delete;
+    FormatBlock& operator=(const FormatBlock&) = delete;
+
+    // Formats what is left alongside the helper, then waits for it.
+    std::vector<FormattedArticle> take(ProgressReporter& reporter, std::size_t progressBase) {
+        try {
+            work(&reporter, progressBase);
+        } catch (...) {
+            stop_ = true;
+            throw;
+        }
+        if (helper_.joinable()) helper_.join();
+        if (workerError_) std::rethrow_exception(workerError_);
+        return std::move(formatted_);
+    }
+
+private:
+    static constexpr std::size_t kSlice = 256;
+
+    void work(ProgressReporter* reporter, std::size_t progressBase) {
+        const std::size_t n = formatted_.size();
         std::u16string buffer;
         for (;;) {
-            const std::size_t first = nextBlock.fetch_add(1) * kBlock;
-            if (first >= n || stop.load(std::memory_order_relaxed)) return;
-            const std::size_t last = std::min(n, first + kBlock);
+            const std::size_t first = nextSlice_.fetch_add(1) * kSlice;
+            if (first >= n || stop_.load(std::memory_order_relaxed)) return;
+            const std::size_t last = std::min(n, first + kSlice);
             for (std::size_t i = first; i < last; ++i) {
-                const std::size_t k = begin + i;
-                if (owners[k] == k) formatted[i] = formatArticle(data, data.items[k], style, buffer);
+                const std::size_t k = begin_ + i;
+                if (owners_[k] == k) formatted_[i] = formatArticle(data_, data_.items[k], style_, buffer);
             }
-            const std::size_t done = finished.fetch_add(last - first) + (last - first);
-            if (caller) reporter.at(progressBase + done);
+            const std::size_t done = finished_.fetch_add(last - first) + (last - first);
+            if (reporter) reporter->at(progressBase + done);
         }
-    };
-    std::exception_ptr workerError;
-    std::thread helper;
-    if (n > 4 * kBlock && std::thread::hardware_concurrency() > 1) {
-        helper = std::thread([&] {
-            try {
-                work(false);
-            } catch (...) {
-                workerError = std::current_exception();
-                stop = true;
-            }
-        });
     }
-    try {
-        work(true);
-    } catch (...) {
-        stop = true;
-        if (helper.joinable()) helper.join();
-        throw;
-    }
-    if (helper.joinable()) helper.join();
-    if (workerError) std::rethrow_exception(workerError);
-    return formatted;
-}
+
+    const DictionaryData& data_;
+    const std::vector<std::size_t>& owners_;
+    std::size_t begin_;
+    ArticleStyle style_;
+    std::vector<FormattedArticle> formatted_;
+    std::atomic<std::size_t> nextSlice_{0}, finished_{0};
+    std::atomic<bool> stop_{false};
+    std::exception_ptr workerError_;
+    std::thread helper_;  // last: started when everything it uses is ready
+};
 
 // For each index item, the item that owns its article: itself, unless other
 // items show the same bytes; then the first whose headword opens the article
@@ -342,9 +364,15 @@ BuiltGlossary buildGlossary(const std::string& sourcePath, const ConvertOptions&
     builder = GlossaryBuilder(style);
     builder.reserve(data.items.size() + data.synonyms.size());
     const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
-    for (std::size_t begin = 0; begin < data.items.size(); begin += kFormatBlock) {
-        const std::size_t end = std::min(data.items.size(), begin + kFormatBlock);
-        std::vector<FormattedArticle> formatted = formatArticles(data, owners, begin, end, style, reporter, 2 * begin);
+    // While the caller adds one block, the next is being formatted.
+    const std::size_t n = data.items.size();
+    auto blockEnd = [&](std::size_t begin) { return std::min(n, begin + kFormatBlock); };
+    auto next = std::make_unique<FormatBlock>(data, owners, 0, blockEnd(0), style);
+    for (std::size_t begin = 0; begin < n; begin += kFormatBlock) {
+        const std::size_t end = blockEnd(begin);
+        std::vector<FormattedArticle> formatted = next->take(reporter, 2 * begin);
+        next.reset();
+        if (end < n) next = std::make_unique<FormatBlock>(data, owners, end, blockEnd(end), style);
         for (std::size_t k = begin; k < end; ++k) {
             reporter.at(begin + end + (k - begin));
             if (owners[k] != k) continue;
@@ -378,22 +406,24 @@ std::string describePlace(const BuiltGlossary& built, const SourcePlace& place) 
     return built.indexPath;
 }
 
-// Decides the encoding (UTF-16 when asked, or when the code page lacks a
-// character and the options allow it; else an error naming the entry) and
-// counts the text, in one pass over the composed entries. Returns the size
-// of the file.
-std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, const CodePage& codePage) {
+// Decides the encoding: UTF-16 when asked, or when the code page lacks a
+// character and the options allow it; else an error naming the entry. One
+// pass over the composed entries, stopping once UTF-16 is certain unless the
+// size of the file is wanted (then returned, else 0).
+std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, const CodePage& codePage,
+                          bool wantSize) {
     ConvertedGlossary& result = built.result;
     result.utf16 = options.encoding == OutputEncoding::Utf16;
+    if (result.utf16 && !wantSize) return 0;
     std::size_t units = 0;
-    result.entries = built.builder.compose(result.title, result.language, [&](const GlossaryBuilder::Piece& piece) {
+    built.builder.compose(result.title, result.language, [&](const GlossaryBuilder::Piece& piece) {
         units += piece.text.size();
-        if (result.utf16) return;
+        if (result.utf16) return wantSize;
         const std::size_t missing = firstMissingChar(piece.text, codePage);
-        if (missing == std::u16string::npos) return;
+        if (missing == std::u16string::npos) return true;
         if (options.encoding == OutputEncoding::Automatic) {
             result.utf16 = true;
-            return;
+            return wantSize;
         }
         const std::string where = piece.isEntry ? describePlace(built, piece.place) + " (headword \"" +
                                                       toUtf8(std::u16string(piece.headword)) + "\")"
@@ -401,32 +431,37 @@ std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, c
         throw ConvertError(where + ": character " + describeChar(piece.text[missing]) + " is not in code page " +
                            codePage.name() + " (convert without --codepage to write UTF-16)");
     });
-    return GlossaryEncoder::fileSize(units, result.utf16);
+    return wantSize ? GlossaryEncoder::fileSize(units, result.utf16) : 0;
 }
 
 // Composes the text again, entry by entry, and hands the enciphered bytes to
-// sink a block at a time.
-void writeGlossary(const BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
-                   const GlossaryEncoder::ByteSink& sink) {
+// sink a block at a time. Returns the number of entries.
+std::size_t writeGlossary(const BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
+                          const GlossaryEncoder::ByteSink& sink) {
     GlossaryEncoder encoder(built.result.utf16, codePage, [&](std::string_view bytes) {
         if (cancel && cancel->load(std::memory_order_relaxed)) throw ConvertCancelled();
         sink(bytes);
     });
-    built.builder.compose(built.result.title, built.result.language,
-                          [&](const GlossaryBuilder::Piece& piece) { encoder.add(piece.text); });
+    const std::size_t entries =
+        built.builder.compose(built.result.title, built.result.language, [&](const GlossaryBuilder::Piece& piece) {
+            encoder.add(piece.text);
+            return true;
+        });
     encoder.finish();
+    return entries;
 }
 
-// The whole conversion, with the output opened by openOutput(file size) once
-// the glossary is known to be writable, as a sink for its bytes.
+// The whole conversion, with the output opened by openOutput(file size, or
+// 0 unless wantSize) once the glossary is known to be writable, as a sink
+// for its bytes.
 template <typename OpenOutput>
 ConvertedGlossary convertInto(const std::string& sourcePath, const ConvertOptions& options,
-                              const ProgressCallback& progress, const std::atomic<bool>* cancel,
+                              const ProgressCallback& progress, const std::atomic<bool>* cancel, bool wantSize,
                               OpenOutput&& openOutput) {
     const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
     BuiltGlossary built = buildGlossary(sourcePath, options, progress, cancel);
-    const std::size_t fileSize = checkEncoding(built, options, codePage);
-    writeGlossary(built, codePage, cancel, openOutput(fileSize));
+    const std::size_t fileSize = checkEncoding(built, options, codePage, wantSize);
+    built.result.entries = writeGlossary(built, codePage, cancel, openOutput(fileSize));
     built.reporter->finish();
     return std::move(built.result);
 }
@@ -436,7 +471,7 @@ ConvertedGlossary convertInto(const std::string& sourcePath, const ConvertOption
 ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
                                     const ProgressCallback& progress, const std::atomic<bool>* cancel) {
     std::string bytes;
-    ConvertedGlossary result = convertInto(sourcePath, options, progress, cancel, [&](std::size_t fileSize) {
+    ConvertedGlossary result = convertInto(sourcePath, options, progress, cancel, true, [&](std::size_t fileSize) {
         bytes.reserve(fileSize);
         return [&bytes](std::string_view block) { bytes += block; };
     });
@@ -459,7 +494,7 @@ ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::st
     std::optional<StreamedFile> file;
     ConvertedGlossary result;
     try {
-        result = convertInto(sourcePath, options, progress, cancel, [&](std::size_t) {
+        result = convertInto(sourcePath, options, progress, cancel, false, [&](std::size_t) {
             try {
                 file.emplace(outputPath);
             } catch (const Error& e) {

@@ -28,43 +28,46 @@ void appendNumber(std::string& out, std::size_t n) {
 }
 
 void appendUnits(std::string& out, std::u16string_view text) {
+    std::size_t size = text.size();
+    for (char16_t c : text) size += (c >= 0x80) + (c >= 0x800);
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
     for (char16_t c : text) {
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            *p++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 }
 
+// bytes never hold more units than bytes, so out grows once.
 void decodeUnitsInto(std::string_view bytes, std::u16string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size());
+    char16_t* o = out.data() + at;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
         const unsigned c = *p;
         if (c < 0x80) {
-            out += static_cast<char16_t>(c);
+            *o++ = static_cast<char16_t>(c);
             p += 1;
         } else if (c < 0xE0) {
-            out += static_cast<char16_t>((c & 0x1F) << 6 | (p[1] & 0x3F));
+            *o++ = static_cast<char16_t>((c & 0x1F) << 6 | (p[1] & 0x3F));
             p += 2;
         } else {
-            out += static_cast<char16_t>((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            *o++ = static_cast<char16_t>((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
             p += 3;
         }
     }
-}
-
-std::string encodedText(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    appendUnits(out, text);
-    return out;
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 struct Item {
@@ -122,12 +125,14 @@ bool hasTag(std::string_view data, Tag tag) {
     return false;
 }
 
-std::size_t countTag(std::string_view data, Tag tag) {
-    std::size_t n = 0;
-    ItemReader reader(data);
-    for (Item item; reader.next(item);) n += item.tag == tag;
-    return n;
-}
+// How many items of each tag an entry has.
+struct TagCounts {
+    std::size_t of[kTarget + 1] = {};
+    explicit TagCounts(std::string_view data) {
+        ItemReader reader(data);
+        for (Item item; reader.next(item);) ++of[item.tag];
+    }
+};
 
 // Adds a field item unless it is empty or the entry has it in that list.
 void addUnique(std::string& data, Tag tag, std::u16string_view text, std::string& encoded) {
@@ -183,22 +188,32 @@ void GlossaryBuilder::grow() {
     }
 }
 
-std::size_t GlossaryBuilder::insert(std::u16string&& headword, SourcePlace place, bool synonym, bool& added) {
-    const std::u16string folded = foldCase(headword);
-    const std::uint64_t hash = headwordHash(folded);
-    if (const std::size_t k = find(folded, hash); k != std::string::npos) {
-        added = false;
+std::size_t GlossaryBuilder::findOrStart(std::u16string_view headword, std::uint64_t& hash) {
+    folded_ = foldCase(headword);
+    hash = headwordHash(folded_);
+    const std::size_t k = find(folded_, hash);
+    if (k != std::string::npos) {
+        scratch_.assign(entries_[k].data);
+    } else {
+        scratch_.clear();
+        encoded_.clear();
+        appendUnits(encoded_, headword);
+        appendNumber(scratch_, encoded_.size());
+        scratch_ += encoded_;
+    }
+    return k;
+}
+
+std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlace place, bool synonym) {
+    // A fresh string of the exact size: appending in place would leave up to
+    // half of each entry's memory unused.
+    if (k != std::string::npos) {
+        if (scratch_.size() != entries_[k].data.size()) entries_[k].data = std::string(scratch_);
         return k;
     }
-    added = true;
     // At most half the slots in use keeps the probes short.
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    std::string data;
-    const std::string encoded = encodedText(headword);
-    data.reserve(encoded.size() + 3);
-    appendNumber(data, encoded.size());
-    data += encoded;
-    entries_.push_back(Entry{std::string(data), place.number, static_cast<std::uint64_t>(place.kind), synonym});
+    entries_.push_back(Entry{std::string(scratch_), place.number, static_cast<std::uint64_t>(place.kind), synonym});
     hashes_.push_back(hash);
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash >> (64 - slotBits_);
@@ -207,21 +222,13 @@ std::size_t GlossaryBuilder::insert(std::u16string&& headword, SourcePlace place
     return entries_.size() - 1;
 }
 
-void GlossaryBuilder::replaceData(Entry& e) {
-    // A fresh string of the exact size: appending in place would leave up to
-    // half of each entry's memory unused.
-    if (scratch_.size() != e.data.size()) e.data = std::string(scratch_);
-}
-
 void GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place) {
-    std::u16string word = glossaryHeadword(headword);
+    const std::u16string word = glossaryHeadword(headword);
     if (word.empty()) return;
-    bool added = false;
-    Entry& e = entries_[insert(std::move(word), place, false, added)];
-    scratch_.assign(e.data);
-    std::string encoded;
+    std::uint64_t hash = 0;
+    const std::size_t k = findOrStart(word, hash);
     auto addAll = [&](Tag tag, const std::vector<std::u16string>& items) {
-        for (const auto& item : items) addUnique(scratch_, tag, item, encoded);
+        for (const auto& item : items) addUnique(scratch_, tag, item, encoded_);
     };
     // A defining entry keeps its first definition in field 1; later
     // articles' definitions lead their own lines.
@@ -230,25 +237,24 @@ void GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts part
     addAll(kDetail, parts.details);
     addAll(kSynonym, parts.synonyms);
     addAll(kSeeAlso, parts.seeAlso);
-    replaceData(e);
+    store(k, hash, place, false);
 }
 
 void GlossaryBuilder::addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place) {
     const std::u16string foldedTarget = foldCase(glossaryHeadword(target));
     const std::size_t targetIndex = find(foldedTarget, headwordHash(foldedTarget));
-    std::u16string headword = glossaryHeadword(word);
+    const std::u16string headword = glossaryHeadword(word);
     if (targetIndex == std::string::npos || headword.empty()) return;
-    bool added = false;
-    const std::size_t k = insert(std::move(headword), place, true, added);
+    std::uint64_t hash = 0;
+    std::size_t k = findOrStart(headword, hash);
+    if (k == std::string::npos) k = store(k, hash, place, true);  // the entry exists even without a pointer
     if (k == targetIndex || entries_[targetIndex].synonym) return;
-    Entry& e = entries_[k];
-    ItemReader reader(e.data);
+    ItemReader reader(scratch_);
     for (Item item; reader.next(item);)
         if (item.tag == kTarget && item.target == targetIndex) return;
-    scratch_.assign(e.data);
     scratch_ += static_cast<char>(kTarget);
     appendNumber(scratch_, targetIndex);
-    replaceData(e);
+    store(k, hash, place, true);
 }
 
 void GlossaryBuilder::appendItems(std::u16string& out, const Entry& e, int tag, std::u16string_view separator,
@@ -282,6 +288,7 @@ void GlossaryBuilder::appendTargetNames(std::u16string& out, const Entry& e, std
 void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16string& scratch) const {
     bool first = true;
     if (!e.synonym) {
+        const TagCounts counts(e.data);
         appendItems(out, e, kMeaning, u", ", first, scratch);
         out += u'|';
         first = true;
@@ -290,7 +297,7 @@ void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16
         first = true;
         appendItems(out, e, kDetail, u"<br>", first, scratch);
         for (const Tag tag : {kSynonym, kSeeAlso}) {
-            const std::size_t count = countTag(e.data, tag);
+            const std::size_t count = counts.of[tag];
             if (count == 0) continue;
             out += first ? u"" : u"<br>";
             out += tag == kSynonym ? (count == 1 ? u"Synonym: " : u"Synonyms: ") : u"See: ";
@@ -298,7 +305,7 @@ void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16
             appendItems(out, e, tag, u", ", firstWord, scratch);
             first = false;
         }
-        if (hasTag(e.data, kTarget)) appendTargetNames(out, e, first ? u"Also in: " : u"<br>Also in: ", scratch);
+        if (counts.of[kTarget]) appendTargetNames(out, e, first ? u"Also in: " : u"<br>Also in: ", scratch);
         return;
     }
     // Only a pointer: the main entries' meanings and grammar, and their names.
@@ -315,16 +322,17 @@ void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16
 }
 
 std::size_t GlossaryBuilder::compose(std::u16string_view title, std::u16string_view language,
-                                     const std::function<void(const Piece&)>& sink) const {
+                                     const std::function<bool(const Piece&)>& sink) const {
     std::u16string text, scratch;
     text += title;
     text += u'|';
     text += language;
-    sink(Piece{text, false, {}, {}});
+    if (!sink(Piece{text, false, {}, {}})) return 0;
     std::size_t count = 0;
     for (const Entry& e : entries_) {
-        const bool empty = e.synonym ? !hasTag(e.data, kTarget)
-                                     : !hasTag(e.data, kMeaning) && !hasTag(e.data, kGrammar) && !hasTag(e.data, kDetail);
+        const TagCounts counts(e.data);
+        const bool empty = e.synonym ? !counts.of[kTarget]
+                                     : !counts.of[kMeaning] && !counts.of[kGrammar] && !counts.of[kDetail];
         if (empty) continue;
         text.clear();
         text += u'%';
@@ -333,8 +341,8 @@ std::size_t GlossaryBuilder::compose(std::u16string_view title, std::u16string_v
         text += u'|';
         appendFields(text, e, scratch);
         const SourcePlace place{static_cast<SourcePlace::Kind>(e.placeKind), static_cast<std::size_t>(e.placeNumber)};
-        sink(Piece{text, true, std::u16string_view(text).substr(1, headwordEnd - 1), place});
         ++count;
+        if (!sink(Piece{text, true, std::u16string_view(text).substr(1, headwordEnd - 1), place})) return count;
     }
     text = u"%";
     sink(Piece{text, false, {}, {}});

@@ -57,9 +57,10 @@ public:
     };
     // Hands the glossary's plain text to sink piece by piece, in file order:
     // the heading, every entry that has any text, then the closing "%". The
-    // pieces' views last until sink returns. Returns the number of entries.
+    // pieces' views last until sink returns; sink returns false to stop
+    // early. Returns the number of entries handed out.
     std::size_t compose(std::u16string_view title, std::u16string_view language,
-                        const std::function<void(const Piece&)>& sink) const;
+                        const std::function<bool(const Piece&)>& sink) const;
 
 private:
     struct Entry {
@@ -69,14 +70,17 @@ private:
         std::uint64_t synonym : 1;  // nothing but a pointer
     };
     std::size_t find(std::u16string_view folded, std::uint64_t hash) const;
-    std::size_t insert(std::u16string&& headword, SourcePlace place, bool synonym, bool& added);
+    // The entry of headword, or npos; scratch_ then holds its data (or a new
+    // entry's headword) for items to be added to.
+    std::size_t findOrStart(std::u16string_view headword, std::uint64_t& hash);
+    // scratch_ as the data of entry k, or of a new entry when k is npos.
+    std::size_t store(std::size_t k, std::uint64_t hash, SourcePlace place, bool synonym);
     void grow();
     void appendItems(std::u16string& out, const Entry& e, int tag, std::u16string_view separator, bool& first,
                      std::u16string& scratch) const;
     void appendTargetNames(std::u16string& out, const Entry& e, std::u16string_view label,
                            std::u16string& scratch) const;
     void appendFields(std::u16string& out, const Entry& e, std::u16string& scratch) const;
-    void replaceData(Entry& e);
 
     ArticleStyle style_;
     std::vector<Entry> entries_;
@@ -84,6 +88,8 @@ private:
     std::vector<std::size_t> slots_;     // open addressing: entry index + 1, or 0
     int slotBits_ = 0;
     std::string scratch_;                // an entry's data while items are added
+    std::string encoded_;                // an item being added
+    std::u16string folded_;              // a headword being looked up
 };
 
 }  // namespace qv::convert
