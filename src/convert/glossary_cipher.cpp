@@ -23,9 +23,9 @@ void GlossaryEncoder::add(std::u16string_view text) {
     while (!text.empty()) {
         // Whole blocks go out as soon as they are full; a piece larger than a
         // block is encoded a block at a time.
-        const std::size_t room = pending_.size() < blockBytes_ ? blockBytes_ - pending_.size() : 0;
-        const std::size_t units = std::min(text.size(), utf16_ ? (room + 1) / 2 : room);
-        const std::u16string_view part = text.substr(0, units ? units : 1);
+        if (pending_.size() >= blockBytes_) flush();
+        const std::size_t room = blockBytes_ - pending_.size();
+        const std::u16string_view part = text.substr(0, utf16_ ? (room + 1) / 2 : room);
         const std::size_t at = pending_.size();
         if (utf16_) {
             pending_.resize(at + 2 * part.size());
