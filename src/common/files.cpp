@@ -262,6 +262,11 @@ void StreamedFile::write(std::string_view bytes) {
     if (!writeAll(fd_, bytes, error)) fail(error);
 }
 
+void StreamedFile::rewind() {
+    if (committed_ || fd_ < 0) raise(err::PathFileAccess);
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail(errno);
+}
+
 void StreamedFile::linkInPlace() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     // Gives the unnamed file a name; without /proc, AT_EMPTY_PATH does the

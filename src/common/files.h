@@ -92,6 +92,8 @@ public:
 
     // Appends bytes. Raises like StagedFile; the file is then dropped.
     void write(std::string_view bytes);
+    // Drops what was written so far, to write the file again from its start.
+    void rewind();
     // Flushes the file to disk and moves it to its final place.
     void commit();
 

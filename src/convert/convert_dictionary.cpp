@@ -434,85 +434,132 @@ std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, c
     return wantSize ? GlossaryEncoder::fileSize(units, result.utf16) : 0;
 }
 
-// Composes the text again, entry by entry, and hands the enciphered bytes to
-// sink a block at a time. Returns the number of entries.
-std::size_t writeGlossary(const BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
-                          const GlossaryEncoder::ByteSink& sink) {
+// Where the glossary's bytes go: a string or a file.
+class GlossaryOutput {
+public:
+    virtual ~GlossaryOutput() = default;
+    virtual void write(std::string_view bytes) = 0;
+    // Drops what was written, to begin again in another encoding.
+    virtual void restart() = 0;
+};
+
+// Composes the text entry by entry and hands the enciphered bytes to output a
+// block at a time. With stopAtMissing, a character the code page lacks
+// stops the writing: the result is then false.
+bool writeGlossary(BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
+                   GlossaryOutput& output, bool stopAtMissing) {
     GlossaryEncoder encoder(built.result.utf16, codePage, [&](std::string_view bytes) {
         if (cancel && cancel->load(std::memory_order_relaxed)) throw ConvertCancelled();
-        sink(bytes);
+        output.write(bytes);
     });
+    bool complete = true;
     const std::size_t entries =
         built.builder.compose(built.result.title, built.result.language, [&](const GlossaryBuilder::Piece& piece) {
+            if (stopAtMissing && firstMissingChar(piece.text, codePage) != std::u16string::npos) {
+                complete = false;
+                return false;
+            }
             encoder.add(piece.text);
             return true;
         });
+    if (!complete) return false;
     encoder.finish();
-    return entries;
+    built.result.entries = entries;
+    return true;
 }
 
 // The whole conversion, with the output opened by openOutput(file size, or
-// 0 unless wantSize) once the glossary is known to be writable, as a sink
-// for its bytes.
+// 0 unless wantSize) once the glossary is known to be writable.
 template <typename OpenOutput>
 ConvertedGlossary convertInto(const std::string& sourcePath, const ConvertOptions& options,
                               const ProgressCallback& progress, const std::atomic<bool>* cancel, bool wantSize,
                               OpenOutput&& openOutput) {
     const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
     BuiltGlossary built = buildGlossary(sourcePath, options, progress, cancel);
-    const std::size_t fileSize = checkEncoding(built, options, codePage, wantSize);
-    built.result.entries = writeGlossary(built, codePage, cancel, openOutput(fileSize));
+    // With --codepage, or when the size is wanted before writing, a first
+    // pass over the composed text decides the encoding (and finds the
+    // character the code page lacks, naming its entry). Otherwise the code
+    // page is tried while writing, and the output begun again in UTF-16 at the
+    // first character it lacks: one pass for most dictionaries, which either
+    // fit the code page or show a character beyond it early.
+    const bool checkFirst = wantSize || options.encoding == OutputEncoding::CodePage;
+    const std::size_t fileSize = checkFirst ? checkEncoding(built, options, codePage, wantSize) : 0;
+    if (!checkFirst) built.result.utf16 = options.encoding == OutputEncoding::Utf16;
+    GlossaryOutput& output = openOutput(fileSize);
+    if (!writeGlossary(built, codePage, cancel, output, !checkFirst && !built.result.utf16)) {
+        output.restart();
+        built.result.utf16 = true;
+        writeGlossary(built, codePage, cancel, output, false);
+    }
     built.reporter->finish();
     return std::move(built.result);
 }
+
+class StringOutput : public GlossaryOutput {
+public:
+    std::string bytes;
+    void write(std::string_view block) override { bytes += block; }
+    void restart() override { bytes.clear(); }
+};
+
+// A StreamedFile, its errors as the converter's.
+class FileOutput : public GlossaryOutput {
+public:
+    explicit FileOutput(const std::string& path) : path_(path), file_(guarded([&] { return StreamedFile(path); })) {}
+    void write(std::string_view block) override {
+        guarded([&] { file_.write(block); });
+    }
+    void restart() override {
+        guarded([&] { file_.rewind(); });
+    }
+    void commit() {
+        guarded([&] { file_.commit(); });
+    }
+
+private:
+    template <typename F>
+    auto guarded(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const Error& e) {
+            throw ConvertError(path_ + ": cannot be written (" + toUtf8(e.description()) + ")");
+        }
+    }
+
+    std::string path_;
+    StreamedFile file_;
+};
 
 }  // namespace
 
 ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
                                     const ProgressCallback& progress, const std::atomic<bool>* cancel) {
-    std::string bytes;
-    ConvertedGlossary result = convertInto(sourcePath, options, progress, cancel, true, [&](std::size_t fileSize) {
-        bytes.reserve(fileSize);
-        return [&bytes](std::string_view block) { bytes += block; };
-    });
-    result.fileBytes = std::move(bytes);
+    StringOutput output;
+    ConvertedGlossary result =
+        convertInto(sourcePath, options, progress, cancel, true, [&](std::size_t fileSize) -> GlossaryOutput& {
+            output.bytes.reserve(fileSize);
+            return output;
+        });
+    result.fileBytes = std::move(output.bytes);
     return result;
 }
 
 ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::string& outputPath,
                                     const ConvertOptions& options, const ProgressCallback& progress,
                                     const std::atomic<bool>* cancel) {
-    auto cannotWrite = [&](const Error& e) {
-        return ConvertError(outputPath + ": cannot be written (" + toUtf8(e.description()) + ")");
-    };
     // The file is written as it is composed, into a file without a name
     // until it is complete: a kill or an error leaves nothing behind. What
     // killed writers of earlier versions (or of file systems without unnamed
     // files) left in the folder goes first.
     const std::size_t slash = outputPath.rfind('/');
     removeStaleTemporaryFiles(slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath.substr(0, slash));
-    std::optional<StreamedFile> file;
-    ConvertedGlossary result;
-    try {
-        result = convertInto(sourcePath, options, progress, cancel, false, [&](std::size_t) {
-            try {
-                file.emplace(outputPath);
-            } catch (const Error& e) {
-                throw cannotWrite(e);
-            }
-            return [&](std::string_view block) {
-                try {
-                    file->write(block);
-                } catch (const Error& e) {
-                    throw cannotWrite(e);
-                }
-            };
+    std::optional<FileOutput> file;
+    ConvertedGlossary result =
+        convertInto(sourcePath, options, progress, cancel, false, [&](std::size_t) -> GlossaryOutput& {
+            return file.emplace(outputPath);
         });
-        if (cancel && cancel->load()) throw ConvertCancelled();
-        file->commit();
-    } catch (const Error& e) {
-        throw cannotWrite(e);
-    }
+    if (cancel && cancel->load()) throw ConvertCancelled();
+    file->commit();
     return result;
 }
 

@@ -34,12 +34,14 @@ std::vector<std::string> namesIn(const std::string& folder) {
 
 class StreamedFileTest : public ::testing::TestWithParam<Staging> {};
 
-TEST_P(StreamedFileTest, NothingChangesUntilCommitThenTheWholeFileAppears) {
+TEST_P(StreamedFileTest, NothingChangesUntilCommitThenTheWholeFileAppearsAsWrittenAfterARewind) {
     test::TempDir dir;
     const std::string replaced = dir.write("old.glossary", "old bytes");
     ::chmod(replaced.c_str(), 0640);
     for (const std::string& path : {dir.path() + "new.glossary", replaced}) {
         StreamedFile file(path, GetParam());
+        file.write(std::string(70000, '?'));  // dropped by the rewind
+        file.rewind();
         std::string expected;
         for (int piece = 0; piece < 50; ++piece) {
             const std::string bytes(1000 + piece, static_cast<char>('a' + piece % 26));

@@ -66,6 +66,15 @@ std::vector<std::string> writeFixtures(const test::TempDir& dir) {
     sources.push_back(test::writeStarDict(dir.path(), "sd", {{"book", std::string("b\xCA\x8Ak\0Buch, Band", 15)},
                                                              {"house", std::string("ha\xCA\x8As\0Haus", 10)}},
                                           "English-German", options));
+    // More than a block of output in the code page before the first
+    // character it lacks: the file written so far is begun again in UTF-16.
+    std::vector<FixtureArticle> late;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        late.push_back({"word" + n, "word" + n + " /w/\nWort " + n + ", Vokabel " + n + "\n"});
+    }
+    late.push_back({"zz", "zz /z/\nta\xC5\x9F\n"});
+    sources.push_back(test::writeDictd(dir.path(), "late-eng-deu", late, "", false));
     const std::string article = "M\xFCller\n  a miller\n";
     dir.write("old.dict", article);
     sources.push_back(dir.write("old.index", "M\xFCller\tA\t" + test::dictdNumber(article.size()) + "\n"));
