@@ -112,10 +112,27 @@ private:
     std::string_view headword_;
 };
 
-std::u16string decodedHeadword(std::string_view data) {
-    std::u16string out;
-    decodeUnitsInto(ItemReader(data).headword(), out);
-    return out;
+// True when the headword at the start of data, folded, is folded.
+bool headwordFoldsTo(std::string_view data, std::u16string_view folded) {
+    const std::string_view bytes = ItemReader(data).headword();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    std::size_t i = 0;
+    for (; p < end; ++i) {
+        char16_t c;
+        if (*p < 0x80) {
+            c = *p;
+            p += 1;
+        } else if (*p < 0xE0) {
+            c = static_cast<char16_t>((*p & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else {
+            c = static_cast<char16_t>((*p & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        }
+        if (i >= folded.size() || foldCase(c) != folded[i]) return false;
+    }
+    return i == folded.size();
 }
 
 bool hasTag(std::string_view data, Tag tag) {
@@ -173,7 +190,7 @@ std::size_t GlossaryBuilder::find(std::u16string_view folded, std::uint64_t hash
         if (slot == 0) return std::string::npos;
         // Equal hashes are almost always equal headwords; the comparison
         // makes sure.
-        if (hashes_[slot - 1] == hash && foldCase(decodedHeadword(entries_[slot - 1].data)) == folded) return slot - 1;
+        if (hashes_[slot - 1] == hash && headwordFoldsTo(dataOf(entries_[slot - 1]), folded)) return slot - 1;
     }
 }
 
@@ -184,16 +201,17 @@ void GlossaryBuilder::grow() {
     for (std::size_t k = 0; k < hashes_.size(); ++k) {
         std::size_t i = hashes_[k] >> (64 - slotBits_);
         while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = k + 1;
+        slots_[i] = static_cast<std::uint32_t>(k + 1);
     }
 }
 
 std::size_t GlossaryBuilder::findOrStart(std::u16string_view headword, std::uint64_t& hash) {
-    folded_ = foldCase(headword);
+    folded_.resize(headword.size());
+    for (std::size_t i = 0; i < headword.size(); ++i) folded_[i] = foldCase(headword[i]);
     hash = headwordHash(folded_);
     const std::size_t k = find(folded_, hash);
     if (k != std::string::npos) {
-        scratch_.assign(entries_[k].data);
+        scratch_.assign(dataOf(entries_[k]));
     } else {
         scratch_.clear();
         encoded_.clear();
@@ -204,21 +222,49 @@ std::size_t GlossaryBuilder::findOrStart(std::u16string_view headword, std::uint
     return k;
 }
 
+std::string_view GlossaryBuilder::dataOf(const Entry& e) const {
+    return std::string_view(blocks_[e.block].get() + e.at, e.size);
+}
+
+void GlossaryBuilder::place(Entry& e) {
+    const std::size_t size = scratch_.size();
+    const bool last = !blocks_.empty() && e.size != 0 && e.block == blocks_.size() - 1 && e.at + e.size == used_;
+    if (last && e.at + size <= blockSize_) {
+        // The newest data grows where it is: a merged headword's articles
+        // are mostly next to each other in the index.
+        std::copy(scratch_.begin() + e.size, scratch_.end(), blocks_.back().get() + e.at + e.size);
+    } else {
+        if (blocks_.empty() || used_ + size > blockSize_) {
+            blockSize_ = std::max(kBlockBytes, size);
+            blocks_.push_back(std::make_unique<char[]>(blockSize_));
+            used_ = 0;
+        }
+        std::copy(scratch_.begin(), scratch_.end(), blocks_.back().get() + used_);
+        e.block = static_cast<std::uint32_t>(blocks_.size() - 1);
+        e.at = static_cast<std::uint32_t>(used_);
+    }
+    e.size = static_cast<std::uint32_t>(size);
+    used_ = e.at + size;
+}
+
 std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlace place, bool synonym) {
-    // A fresh string of the exact size: appending in place would leave up to
-    // half of each entry's memory unused.
     if (k != std::string::npos) {
-        if (scratch_.size() != entries_[k].data.size()) entries_[k].data = std::string(scratch_);
+        if (scratch_.size() != entries_[k].size) this->place(entries_[k]);
         return k;
     }
     // At most half the slots in use keeps the probes short.
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    entries_.push_back(Entry{std::string(scratch_), place.number, static_cast<std::uint64_t>(place.kind), synonym});
+    Entry e{};
+    e.placeNumber = place.number;
+    e.placeKind = static_cast<std::uint64_t>(place.kind);
+    e.synonym = synonym;
+    this->place(e);
+    entries_.push_back(e);
     hashes_.push_back(hash);
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash >> (64 - slotBits_);
     while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = entries_.size();
+    slots_[i] = static_cast<std::uint32_t>(entries_.size());
     return entries_.size() - 1;
 }
 
@@ -259,7 +305,7 @@ void GlossaryBuilder::addPointer(std::u16string_view word, std::u16string_view t
 
 void GlossaryBuilder::appendItems(std::u16string& out, const Entry& e, int tag, std::u16string_view separator,
                                   bool& first, std::u16string& scratch) const {
-    ItemReader reader(e.data);
+    ItemReader reader(dataOf(e));
     for (Item item; reader.next(item);) {
         if (item.tag != tag) continue;
         if (!first) out += separator;
@@ -274,13 +320,13 @@ void GlossaryBuilder::appendTargetNames(std::u16string& out, const Entry& e, std
                                         std::u16string& scratch) const {
     out += label;
     bool firstName = true;
-    ItemReader reader(e.data);
+    ItemReader reader(dataOf(e));
     for (Item item; reader.next(item);) {
         if (item.tag != kTarget) continue;
         if (!firstName) out += u", ";
         firstName = false;
         scratch.clear();
-        decodeUnitsInto(ItemReader(entries_[item.target].data).headword(), scratch);
+        decodeUnitsInto(ItemReader(dataOf(entries_[item.target])).headword(), scratch);
         appendEscaped(out, scratch);
     }
 }
@@ -288,7 +334,7 @@ void GlossaryBuilder::appendTargetNames(std::u16string& out, const Entry& e, std
 void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16string& scratch) const {
     bool first = true;
     if (!e.synonym) {
-        const TagCounts counts(e.data);
+        const TagCounts counts(dataOf(e));
         appendItems(out, e, kMeaning, u", ", first, scratch);
         out += u'|';
         first = true;
@@ -309,12 +355,12 @@ void GlossaryBuilder::appendFields(std::u16string& out, const Entry& e, std::u16
         return;
     }
     // Only a pointer: the main entries' meanings and grammar, and their names.
-    ItemReader reader(e.data);
+    ItemReader reader(dataOf(e));
     for (Item item; reader.next(item);)
         if (item.tag == kTarget) appendItems(out, entries_[item.target], kMeaning, u", ", first, scratch);
     out += u'|';
     first = true;
-    reader = ItemReader(e.data);
+    reader = ItemReader(dataOf(e));
     for (Item item; reader.next(item);)
         if (item.tag == kTarget) appendItems(out, entries_[item.target], kGrammar, u"; ", first, scratch);
     out += u'|';
@@ -330,13 +376,13 @@ std::size_t GlossaryBuilder::compose(std::u16string_view title, std::u16string_v
     if (!sink(Piece{text, false, {}, {}})) return 0;
     std::size_t count = 0;
     for (const Entry& e : entries_) {
-        const TagCounts counts(e.data);
+        const TagCounts counts(dataOf(e));
         const bool empty = e.synonym ? !counts.of[kTarget]
                                      : !counts.of[kMeaning] && !counts.of[kGrammar] && !counts.of[kDetail];
         if (empty) continue;
         text.clear();
         text += u'%';
-        decodeUnitsInto(ItemReader(e.data).headword(), text);
+        decodeUnitsInto(ItemReader(dataOf(e)).headword(), text);
         const std::size_t headwordEnd = text.size();
         text += u'|';
         appendFields(text, e, scratch);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,12 +64,22 @@ public:
                         const std::function<bool(const Piece&)>& sink) const;
 
 private:
+    // An entry's data lives in blocks of memory shared by all entries (a
+    // million separate allocations would cost their own bookkeeping).
     struct Entry {
-        std::string data;  // the headword, then tagged items and pointers
-        std::uint64_t placeNumber : 61;
-        std::uint64_t placeKind : 2;
-        std::uint64_t synonym : 1;  // nothing but a pointer
+        std::uint32_t block;
+        std::uint32_t at;
+        std::uint32_t size;
+        std::uint32_t placeKind : 2;
+        std::uint32_t synonym : 1;  // nothing but a pointer
+        std::size_t placeNumber;
     };
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+    std::string_view dataOf(const Entry& e) const;
+    // Gives e the bytes of scratch_: in place when e is the newest data and
+    // its block has room, else at the end of the newest block.
+    void place(Entry& e);
     std::size_t find(std::u16string_view folded, std::uint64_t hash) const;
     // The entry of headword, or npos; scratch_ then holds its data (or a new
     // entry's headword) for items to be added to.
@@ -84,8 +95,11 @@ private:
 
     ArticleStyle style_;
     std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockSize_ = 0;  // of the newest block
+    std::size_t used_ = 0;       // of the newest block
     std::vector<std::uint64_t> hashes_;  // of each entry's folded headword
-    std::vector<std::size_t> slots_;     // open addressing: entry index + 1, or 0
+    std::vector<std::uint32_t> slots_;   // open addressing: entry index + 1, or 0
     int slotBits_ = 0;
     std::string scratch_;                // an entry's data while items are added
     std::string encoded_;                // an item being added
