@@ -1,6 +1,10 @@
 #include "convert/convert_dictionary.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwctype>
 #include <exception>
@@ -316,6 +320,20 @@ std::u16string defaultGlossaryTitle(const std::string& baseName, const std::stri
 
 namespace {
 
+// Gives the pages of text's unused capacity back to the system: a text grown
+// by doubling while it was inflated keeps up to half its size again
+// allocated, zero-filled and so resident, for as long as the articles are
+// formatted. Nothing reads those bytes (beyond the end and its NUL).
+void releaseSpareCapacity(std::string& text) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto pageSize = static_cast<std::uintptr_t>(page);
+    const std::uintptr_t from = (start + text.size() + 1 + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t to = (start + text.capacity() + 1) / pageSize * pageSize;
+    if (to > from + (std::uintptr_t{1} << 20)) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 // Articles formatted and added a block at a time: only one block of
 // formatted articles exists at once, beside the compact entries.
 constexpr std::size_t kFormatBlock = 16384;
@@ -336,6 +354,7 @@ BuiltGlossary buildGlossary(const std::string& sourcePath, const ConvertOptions&
     else
         throw ConvertError(sourcePath + ": not a dictionary (expected NAME.index of dictd or NAME.ifo of StarDict)");
     if (data.items.empty()) throw ConvertError(data.indexPath + ": the dictionary has no headwords");
+    releaseSpareCapacity(data.text);
 
     BuiltGlossary built;
     ConvertedGlossary& result = built.result;
