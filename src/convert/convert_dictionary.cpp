@@ -197,12 +197,16 @@ private:
 // progressBase on) and notices a cancel.
 class FormatBlock {
 public:
+    // done: articles of an earlier block, freed on the second thread, where
+    // most of them were made (freeing them here while that thread makes new
+    // ones would make both wait for the allocator).
     FormatBlock(const DictionaryData& data, const std::vector<std::size_t>& owners, std::size_t begin,
-                std::size_t end, ArticleStyle style)
-        : data_(data), owners_(owners), begin_(begin), style_(style), formatted_(end - begin) {
+                std::size_t end, ArticleStyle style, std::vector<FormattedArticle>&& done)
+        : data_(data), owners_(owners), begin_(begin), style_(style), formatted_(end - begin), done_(std::move(done)) {
         if (std::thread::hardware_concurrency() > 1) {
             helper_ = std::thread([this] {
                 try {
+                    done_ = {};
                     work(nullptr, 0);
                 } catch (...) {
                     workerError_ = std::current_exception();
@@ -255,6 +259,7 @@ private:
     std::size_t begin_;
     ArticleStyle style_;
     std::vector<FormattedArticle> formatted_;
+    std::vector<FormattedArticle> done_;
     std::atomic<std::size_t> nextSlice_{0}, finished_{0};
     std::atomic<bool> stop_{false};
     std::exception_ptr workerError_;
@@ -386,20 +391,23 @@ BuiltGlossary buildGlossary(const std::string& sourcePath, const ConvertOptions&
     // While the caller adds one block, the next is being formatted.
     const std::size_t n = data.items.size();
     auto blockEnd = [&](std::size_t begin) { return std::min(n, begin + kFormatBlock); };
-    auto next = std::make_unique<FormatBlock>(data, owners, 0, blockEnd(0), style);
+    auto next = std::make_unique<FormatBlock>(data, owners, 0, blockEnd(0), style, std::vector<FormattedArticle>());
+    std::vector<FormattedArticle> added;
     for (std::size_t begin = 0; begin < n; begin += kFormatBlock) {
         const std::size_t end = blockEnd(begin);
         std::vector<FormattedArticle> formatted = next->take(reporter, 2 * begin);
         next.reset();
-        if (end < n) next = std::make_unique<FormatBlock>(data, owners, end, blockEnd(end), style);
+        if (end < n) next = std::make_unique<FormatBlock>(data, owners, end, blockEnd(end), style, std::move(added));
         for (std::size_t k = begin; k < end; ++k) {
             reporter.at(begin + end + (k - begin));
             if (owners[k] != k) continue;
-            FormattedArticle& f = formatted[k - begin];
-            builder.addArticle(f.headword, std::move(f.parts), SourcePlace{itemKind, data.items[k].position});
-            f = {};
+            const FormattedArticle& f = formatted[k - begin];
+            builder.addArticle(f.headword, f.parts, SourcePlace{itemKind, data.items[k].position});
         }
+        added = std::move(formatted);
     }
+    next.reset();
+    added = {};
     // The article text is no longer needed; the index keys are, for the pointers.
     std::string().swap(data.text);
     for (std::size_t k = 0; k < data.items.size(); ++k) {

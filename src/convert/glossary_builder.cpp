@@ -268,7 +268,7 @@ std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlac
     return entries_.size() - 1;
 }
 
-void GlossaryBuilder::addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place) {
+void GlossaryBuilder::addArticle(std::u16string_view headword, const ArticleParts& parts, SourcePlace place) {
     const std::u16string word = glossaryHeadword(headword);
     if (word.empty()) return;
     std::uint64_t hash = 0;

@@ -40,7 +40,7 @@ class GlossaryBuilder {
 public:
     explicit GlossaryBuilder(ArticleStyle style) : style_(style) {}
 
-    void addArticle(std::u16string_view headword, ArticleParts parts, SourcePlace place);
+    void addArticle(std::u16string_view headword, const ArticleParts& parts, SourcePlace place);
     // word points to the entry of target (added as an article before).
     void addPointer(std::u16string_view word, std::u16string_view target, SourcePlace place);
 
