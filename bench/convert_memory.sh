@@ -3,7 +3,8 @@
 # FreeDict English-German and German-English (Debian's dict-freedict-eng-deu
 # and dict-freedict-deu-eng) and a generated StarDict dictionary of 1,000,000
 # entries (bench/make_stardict.py). Medians of ROUNDS runs (default 3) of
-# /usr/bin/time: "Maximum resident set size" and the elapsed time.
+# /usr/bin/time: "Maximum resident set size", the elapsed time and the CPU
+# time.
 #   bench/convert_memory.sh [ROUNDS]
 # TOOL: the quorvane-glossary to measure (default: built in BUILD_DIR, default
 # build-bench). BASELINE: another quorvane-glossary, measured alike, whose
@@ -43,36 +44,39 @@ inputs=(
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-# measure LABEL TOOL: one line per input, "peak MB" and "seconds" medians.
-measure() {
-  local label="$1" program="$2"
-  for entry in "${inputs[@]}"; do
-    local name="${entry%%:*}" source="${entry#*:}" out="$work/$label-${entry%%:*}.glossary"
-    local peaks=() times=()
-    for ((r = 0; r < rounds; r++)); do
-      rm -f "$out"
-      /usr/bin/time -f "%M %e" -o "$work/time.txt" "$program" convert "$source" "$out"
-      read -r kb seconds <"$work/time.txt"
-      peaks+=("$((kb / 1024))")
-      times+=("$seconds")
-    done
-    printf '%-10s %-16s %8s MB %8s s  (%s MB output)\n' "$label" "$name" \
-      "$(printf '%s\n' "${peaks[@]}" | median)" "$(printf '%s\n' "${times[@]}" | median)" \
-      "$(($(stat -c %s "$out") / 1000000))"
-  done
+# One run: "peak-MiB wall-seconds cpu-seconds" of PROGRAM converting SOURCE to OUT.
+run() {
+  rm -f "$3"
+  /usr/bin/time -f "%M %e %U %S" -o "$work/time.txt" "$1" convert "$2" "$3"
+  awk '{printf "%d %s %.2f\n", $1 / 1024, $2, $3 + $4}' "$work/time.txt"
 }
 
+# The programs' runs alternate, so that the load of a shared machine falls
+# on both alike. One line per program and input: medians of peak resident
+# memory (MiB), wall time and CPU time (user + system).
+labels=(tool)
+programs=("$tool")
+if [[ -n "${BASELINE:-}" ]]; then labels=(baseline tool); programs=("$BASELINE" "$tool"); fi
+
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Medians of $rounds runs: peak resident memory and wall time"
-if [[ -n "${BASELINE:-}" ]]; then
-  measure baseline "$BASELINE"
-fi
-measure tool "$tool"
-if [[ -n "${BASELINE:-}" ]]; then
-  for entry in "${inputs[@]}"; do
-    name="${entry%%:*}"
+echo "Medians of $rounds runs: peak resident memory, wall time, CPU time (user + system)"
+for entry in "${inputs[@]}"; do
+  name="${entry%%:*}" source="${entry#*:}"
+  for i in "${!labels[@]}"; do : >"$work/${labels[$i]}-$name.runs"; done
+  for ((r = 0; r < rounds; r++)); do
+    for i in "${!labels[@]}"; do
+      run "${programs[$i]}" "$source" "$work/${labels[$i]}-$name.glossary" >>"$work/${labels[$i]}-$name.runs"
+    done
+  done
+  for i in "${!labels[@]}"; do
+    runs="$work/${labels[$i]}-$name.runs"
+    printf '%-9s %-15s %6s MiB %7s s wall %7s s CPU  (%s MB output)\n' "${labels[$i]}" "$name" \
+      "$(cut -d' ' -f1 "$runs" | median)" "$(cut -d' ' -f2 "$runs" | median)" "$(cut -d' ' -f3 "$runs" | median)" \
+      "$(($(stat -c %s "$work/${labels[$i]}-$name.glossary") / 1000000))"
+  done
+  if [[ -n "${BASELINE:-}" ]]; then
     cmp -s "$work/baseline-$name.glossary" "$work/tool-$name.glossary" \
       && echo "$name: the same bytes as the baseline" \
       || { echo "$name: DIFFERENT bytes from the baseline" >&2; exit 1; }
-  done
-fi
+  fi
+done
