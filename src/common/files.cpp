@@ -222,7 +222,9 @@ StreamedFile::StreamedFile(const std::string& path, Staging staging) : path_(pat
     struct stat dst{};
     if (::stat(folder.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) raise(err::PathNotFound);
 
-    if (staging == Staging::Unnamed) {
+    // An unnamed file gets its name through /proc/self/fd; without /proc
+    // (a bare container) it could never be named.
+    if (staging == Staging::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
         // 0666 less the umask, as for any file the user's programs create.
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         // File systems without unnamed files, and kernels that do not know
@@ -269,13 +271,9 @@ void StreamedFile::rewind() {
 
 void StreamedFile::linkInPlace() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    // Gives the unnamed file a name; without /proc, AT_EMPTY_PATH does the
-    // same where the process may use it.
+    // Gives the unnamed file a name.
     auto linkAs = [&](const std::string& name) {
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        const int e = errno;
-        if (e == EEXIST) return e;
-        return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : e;
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     };
     struct stat st{};
     if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) {

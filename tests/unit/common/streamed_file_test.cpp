@@ -2,6 +2,7 @@
 // file system has no unnamed files, one locked temporary file), the old file
 // whole until then, nothing left by a drop or a kill, and the removal of
 // temporary files that dead writers left.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -101,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Staging, StreamedFileTest, ::testing::Values(Staging::U
                          [](const auto& info) { return info.param == Staging::Unnamed ? "Unnamed" : "Named"; });
 
 TEST(StreamedFile, TheUnnamedFileIsUsedWhereTheFileSystemHasIt) {
-    test::TempDir dir;  // in /tmp: tmpfs or a disk file system, both have unnamed files
+    test::TempDir dir;
+    const int probe = ::open(dir.bare().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "the file system of " << dir.bare() << " has no unnamed files";
+    ::close(probe);
     StreamedFile file(dir.path() + "a", Staging::Unnamed);
     EXPECT_TRUE(file.unnamed());
     EXPECT_TRUE(fs::is_empty(dir.bare()));
