@@ -256,7 +256,7 @@ std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlac
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
     Entry e{};
     e.placeNumber = place.number;
-    e.placeKind = static_cast<std::uint64_t>(place.kind);
+    e.placeKind = static_cast<std::uint32_t>(place.kind);
     e.synonym = synonym;
     this->place(e);
     entries_.push_back(e);
