@@ -226,7 +226,7 @@ std::string_view GlossaryBuilder::dataOf(const Entry& e) const {
     return std::string_view(blocks_[e.block].get() + e.at, e.size);
 }
 
-void GlossaryBuilder::place(Entry& e) {
+void GlossaryBuilder::putData(Entry& e) {
     const std::size_t size = scratch_.size();
     const bool last = !blocks_.empty() && e.size != 0 && e.block == blocks_.size() - 1 && e.at + e.size == used_;
     if (last && e.at + size <= blockSize_) {
@@ -236,7 +236,7 @@ void GlossaryBuilder::place(Entry& e) {
     } else {
         if (blocks_.empty() || used_ + size > blockSize_) {
             blockSize_ = std::max(kBlockBytes, size);
-            blocks_.push_back(std::make_unique<char[]>(blockSize_));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
             used_ = 0;
         }
         std::copy(scratch_.begin(), scratch_.end(), blocks_.back().get() + used_);
@@ -249,7 +249,7 @@ void GlossaryBuilder::place(Entry& e) {
 
 std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlace place, bool synonym) {
     if (k != std::string::npos) {
-        if (scratch_.size() != entries_[k].size) this->place(entries_[k]);
+        if (scratch_.size() != entries_[k].size) putData(entries_[k]);
         return k;
     }
     // At most half the slots in use keeps the probes short.
@@ -258,7 +258,7 @@ std::size_t GlossaryBuilder::store(std::size_t k, std::uint64_t hash, SourcePlac
     e.placeNumber = place.number;
     e.placeKind = static_cast<std::uint32_t>(place.kind);
     e.synonym = synonym;
-    this->place(e);
+    putData(e);
     entries_.push_back(e);
     hashes_.push_back(hash);
     const std::size_t mask = slots_.size() - 1;

@@ -7,10 +7,11 @@
 // line "Also in: X" instead. Composes the glossary's plain
 // text with "%" and "|" kept out of headwords and fields.
 //
-// A large dictionary has a million entries, so each is kept in one compact
-// byte string (its headword, its field items and its pointers, see
-// glossary_builder.cpp) rather than in lists of strings, and the headwords
-// are found through a table of hashes rather than a map of folded copies.
+// A large dictionary has a million entries, so each is kept as one run of
+// bytes (its headword, its field items and its pointers, see
+// glossary_builder.cpp) in blocks shared by all entries rather than in lists
+// of strings, and the headwords are found through a table of hashes rather
+// than a map of folded copies.
 #pragma once
 
 #include <cstddef>
@@ -79,7 +80,7 @@ private:
     std::string_view dataOf(const Entry& e) const;
     // Gives e the bytes of scratch_: in place when e is the newest data and
     // its block has room, else at the end of the newest block.
-    void place(Entry& e);
+    void putData(Entry& e);
     std::size_t find(std::u16string_view folded, std::uint64_t hash) const;
     // The entry of headword, or npos; scratch_ then holds its data (or a new
     // entry's headword) for items to be added to.
