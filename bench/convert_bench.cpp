@@ -25,7 +25,7 @@ void BM_ConvertEnglishGerman(benchmark::State& state) {
         const auto result = write ? convert::convertDictionary(kEnglishGerman, output, {})
                                   : convert::convertToGlossary(kEnglishGerman, {});
         entries = result.entries;
-        bytes = result.fileBytes.size();
+        bytes = write ? std::filesystem::file_size(output) : result.fileBytes.size();
     }
     std::filesystem::remove(output);
     state.counters["entries"] = static_cast<double>(entries);

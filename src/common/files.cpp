@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "error.h"
 #include "text.h"
@@ -215,6 +217,102 @@ void StagedFile::commit() {
     committed_ = true;
 }
 
+StreamedFile::StreamedFile(const std::string& path, Staging staging) : path_(path) {
+    const std::string folder = folderOf(path);
+    struct stat dst{};
+    if (::stat(folder.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) raise(err::PathNotFound);
+
+    // An unnamed file gets its name through /proc/self/fd; without /proc
+    // (a bare container) it could never be named.
+    if (staging == Staging::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        // 0666 less the umask, as for any file the user's programs create.
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // File systems without unnamed files, and kernels that do not know
+        // the flag, refuse with one of these.
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) raiseForWriteErrno(errno, path);
+    }
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = path + std::string(kTemporaryMark) + randomSuffix();
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) raiseForWriteErrno(errno, path);
+        // Held until the file is committed or dropped: the mark of a live writer.
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    if (fd_ < 0) raise(err::PathFileAccess);
+
+    // A replaced file keeps its own permissions.
+    struct stat old{};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
+}
+
+StreamedFile::~StreamedFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void StreamedFile::fail(int error) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    committed_ = true;  // nothing left to remove
+    raiseForWriteErrno(error, path_);
+}
+
+void StreamedFile::write(std::string_view bytes) {
+    if (committed_ || fd_ < 0) raise(err::PathFileAccess);
+    int error = 0;
+    if (!writeAll(fd_, bytes, error)) fail(error);
+}
+
+void StreamedFile::rewind() {
+    if (committed_ || fd_ < 0) raise(err::PathFileAccess);
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail(errno);
+}
+
+void StreamedFile::linkInPlace() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // Gives the unnamed file a name.
+    auto linkAs = [&](const std::string& name) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    };
+    struct stat st{};
+    if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT) {
+        const int e = linkAs(path_);
+        if (e == 0) return;
+        if (e != EEXIST) fail(e);  // else someone else's file appeared: replace it as below
+    }
+    // Over an existing file: a name of our own first, then one rename, so
+    // the old file stays whole until the new one takes its place.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = path_ + std::string(kTemporaryMark) + randomSuffix();
+        const int e = linkAs(temporary);
+        if (e == EEXIST) continue;
+        if (e != 0) fail(e);
+        if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+            const int renameError = errno;
+            ::unlink(temporary.c_str());
+            fail(renameError == ENOENT ? EIO : renameError);
+        }
+        return;
+    }
+    fail(EEXIST);
+}
+
+void StreamedFile::commit() {
+    if (committed_) return;
+    if (fd_ < 0) raise(err::PathFileAccess);
+    if (::fsync(fd_) != 0) fail(errno);
+    if (temporary_.empty()) {
+        linkInPlace();
+    } else if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int e = errno;
+        fail(e == ENOENT ? EIO : e);
+    }
+    committed_ = true;
+    ::close(fd_);  // the bytes are on disk already (fsync)
+    fd_ = -1;
+}
+
 void writeFileAtomic(const std::string& path, const std::string& bytes) { StagedFile(path, bytes).commit(); }
 
 bool isTemporaryFileName(std::string_view name) {
@@ -257,6 +355,36 @@ std::string_view nonRegularFileKind(unsigned mode) {
     if (S_ISFIFO(mode)) return "a pipe (fifo)";
     if (S_ISSOCK(mode)) return "a socket";
     return "something other than a file";
+}
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder, long minimumAgeSeconds) {
+    std::vector<std::string> removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return removed;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryFileName(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        const std::string path = prefix + name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < minimumAgeSeconds) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        // A live writer holds its lock; a dead one's lock went with it.
+        struct stat locked{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && locked.st_ino == st.st_ino &&
+            locked.st_dev == st.st_dev) {
+            if (::unlink(path.c_str()) == 0) removed.push_back(name);
+            else std::fprintf(stderr, "quorvane: cannot remove the left-over temporary file %s\n", path.c_str());
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 void raiseNotRegularFile(const std::string& path) {

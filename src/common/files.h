@@ -77,6 +77,42 @@ private:
     bool committed_ = false;
 };
 
+// A file written piece by piece and put in its place whole by commit(). Its
+// bytes go to a file without a name in the target's folder (O_TMPFILE), so an
+// error, a cancel or a kill before commit() leaves nothing at all. Where the
+// file system has no such files, a named temporary file as StagedFile's is
+// used instead, locked while it is written so that removeStaleTemporaryFiles()
+// can tell it from the leftover of a writer that died. Permissions as for a
+// StagedFile.
+class StreamedFile {
+public:
+    enum class Staging { Unnamed, Named };  // Named: the fallback, chosen by tests
+
+    // Raises like StagedFile.
+    explicit StreamedFile(const std::string& path, Staging staging = Staging::Unnamed);
+    ~StreamedFile();
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+
+    // Appends bytes. Raises like StagedFile; the file is then dropped.
+    void write(std::string_view bytes);
+    // Drops what was written so far, to write the file again from its start.
+    void rewind();
+    // Flushes the file to disk and moves it to its final place.
+    void commit();
+
+    bool unnamed() const { return temporary_.empty(); }
+
+private:
+    [[noreturn]] void fail(int error);
+    void linkInPlace();
+
+    std::string path_;
+    std::string temporary_;  // the named fallback's file
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // Writes bytes to path through a StagedFile, so a crash or a full disk never
 // leaves a half-written file. Raises like StagedFile, leaving the old file
 // as it was.
@@ -92,5 +128,13 @@ bool isTemporaryFileName(std::string_view name);
 // gives nothing.
 std::vector<std::string> removeInterruptedWrites(const std::string& folder,
                                                  const std::vector<std::string>& knownNames = {});
+
+// Removes, from folder, StagedFile and StreamedFile temporary files that no
+// writer holds any more: no process has them locked and they have not changed
+// for minimumAgeSeconds (a writer of an earlier version did not lock its
+// file, but kept writing to it). For a folder that other programs share,
+// where removeInterruptedWrites() would be too bold. Returns the names
+// removed; never raises.
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder, long minimumAgeSeconds = 60);
 
 }  // namespace qv

@@ -1,9 +1,15 @@
 #include "convert/convert_dictionary.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwctype>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "common/casefold.h"
@@ -145,15 +151,6 @@ std::u16string defaultLanguage(const DictionaryData& data) {
     return !data.items.empty() && ascii * 100 >= data.items.size() * 98 ? u"ENGLISH" : u"UNKNOWN";
 }
 
-std::string describePlace(const DictionaryData& data, const SourcePlace& place) {
-    switch (place.kind) {
-        case SourcePlace::IndexLine: return data.indexPath + " line " + std::to_string(place.number);
-        case SourcePlace::IndexEntry: return data.indexPath + " entry " + std::to_string(place.number);
-        case SourcePlace::SynonymEntry: return data.synonymPath + " entry " + std::to_string(place.number);
-    }
-    return data.indexPath;
-}
-
 std::string describeChar(char16_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -195,52 +192,82 @@ private:
     std::size_t nextReport_ = 0;
 };
 
-// Formats the articles of the items that own theirs, on two threads (the
-// caller's and one more): the work of a conversion is mostly here, and
-// articles are independent. Only the caller's thread reports progress and
-// notices a cancel.
-std::vector<FormattedArticle> formatArticles(const DictionaryData& data, const std::vector<std::size_t>& owners,
-                                             ArticleStyle style, ProgressReporter& reporter) {
-    const std::size_t n = data.items.size();
-    std::vector<FormattedArticle> formatted(n);
-    constexpr std::size_t kBlock = 256;
-    std::atomic<std::size_t> nextBlock{0}, finished{0};
-    std::atomic<bool> stop{false};
-    auto work = [&](bool caller) {
+// Formats the articles of the items in [begin, end) that own theirs: the
+// work of a conversion is mostly here, and articles are independent. A
+// second thread starts on the block at once (while the caller adds the block
+// before it to the glossary); the caller joins in with help() and collects
+// the block with take(). Only the caller's thread reports progress (from
+// progressBase on) and notices a cancel.
+class FormatBlock {
+public:
+    // done: articles of an earlier block, freed on the second thread, where
+    // most of them were made (freeing them here while that thread makes new
+    // ones would make both wait for the allocator).
+    FormatBlock(const DictionaryData& data, const std::vector<std::size_t>& owners, std::size_t begin,
+                std::size_t end, ArticleStyle style, std::vector<FormattedArticle>&& done)
+        : data_(data), owners_(owners), begin_(begin), style_(style), formatted_(end - begin), done_(std::move(done)) {
+        if (std::thread::hardware_concurrency() > 1) {
+            helper_ = std::thread([this] {
+                try {
+                    done_ = {};
+                    work(nullptr, 0);
+                } catch (...) {
+                    workerError_ = std::current_exception();
+                    stop_ = true;
+                }
+            });
+        }
+    }
+    ~FormatBlock() {
+        stop_ = true;
+        if (helper_.joinable()) helper_.join();
+    }
+    FormatBlock(const FormatBlock&) = delete;
+    FormatBlock& operator=(const FormatBlock&) = delete;
+
+    // Formats what is left alongside the helper, then waits for it.
+    std::vector<FormattedArticle> take(ProgressReporter& reporter, std::size_t progressBase) {
+        try {
+            work(&reporter, progressBase);
+        } catch (...) {
+            stop_ = true;
+            throw;
+        }
+        if (helper_.joinable()) helper_.join();
+        if (workerError_) std::rethrow_exception(workerError_);
+        return std::move(formatted_);
+    }
+
+private:
+    static constexpr std::size_t kSlice = 256;
+
+    void work(ProgressReporter* reporter, std::size_t progressBase) {
+        const std::size_t n = formatted_.size();
         std::u16string buffer;
         for (;;) {
-            const std::size_t begin = nextBlock.fetch_add(1) * kBlock;
-            if (begin >= n || stop.load(std::memory_order_relaxed)) return;
-            const std::size_t end = std::min(n, begin + kBlock);
-            for (std::size_t k = begin; k < end; ++k)
-                if (owners[k] == k) formatted[k] = formatArticle(data, data.items[k], style, buffer);
-            const std::size_t done = finished.fetch_add(end - begin) + (end - begin);
-            if (caller) reporter.at(done);
-        }
-    };
-    std::exception_ptr workerError;
-    std::thread helper;
-    if (n > 4 * kBlock && std::thread::hardware_concurrency() > 1) {
-        helper = std::thread([&] {
-            try {
-                work(false);
-            } catch (...) {
-                workerError = std::current_exception();
-                stop = true;
+            const std::size_t first = nextSlice_.fetch_add(1) * kSlice;
+            if (first >= n || stop_.load(std::memory_order_relaxed)) return;
+            const std::size_t last = std::min(n, first + kSlice);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t k = begin_ + i;
+                if (owners_[k] == k) formatted_[i] = formatArticle(data_, data_.items[k], style_, buffer);
             }
-        });
+            const std::size_t done = finished_.fetch_add(last - first) + (last - first);
+            if (reporter) reporter->at(progressBase + done);
+        }
     }
-    try {
-        work(true);
-    } catch (...) {
-        stop = true;
-        if (helper.joinable()) helper.join();
-        throw;
-    }
-    if (helper.joinable()) helper.join();
-    if (workerError) std::rethrow_exception(workerError);
-    return formatted;
-}
+
+    const DictionaryData& data_;
+    const std::vector<std::size_t>& owners_;
+    std::size_t begin_;
+    ArticleStyle style_;
+    std::vector<FormattedArticle> formatted_;
+    std::vector<FormattedArticle> done_;
+    std::atomic<std::size_t> nextSlice_{0}, finished_{0};
+    std::atomic<bool> stop_{false};
+    std::exception_ptr workerError_;
+    std::thread helper_;  // last: started when everything it uses is ready
+};
 
 // A text as dictd compares headwords when a dictionary is not marked
 // "allchars": lower case, letters, digits and single spaces only
@@ -354,8 +381,36 @@ std::u16string glossaryTitleText(std::u16string_view plainTitle) {
     return title;
 }
 
-ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
-                                    const ProgressCallback& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+// Gives the pages of text's unused capacity back to the system: a text grown
+// by doubling while it was inflated keeps up to half its size again
+// allocated, zero-filled and so resident, for as long as the articles are
+// formatted. Nothing reads those bytes (beyond the end and its NUL).
+void releaseSpareCapacity(std::string& text) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto pageSize = static_cast<std::uintptr_t>(page);
+    const std::uintptr_t from = (start + text.size() + 1 + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t to = (start + text.capacity() + 1) / pageSize * pageSize;
+    if (to > from + (std::uintptr_t{1} << 20)) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+// Articles formatted and added a block at a time: only one block of
+// formatted articles exists at once, beside the compact entries.
+constexpr std::size_t kFormatBlock = 16384;
+
+// A dictionary read and turned into glossary entries, ready to be written.
+struct BuiltGlossary {
+    ConvertedGlossary result;  // everything but fileBytes
+    GlossaryBuilder builder{ArticleStyle::Bilingual};
+    std::string indexPath, synonymPath;  // for messages
+    std::optional<ProgressReporter> reporter;
+};
+
+BuiltGlossary buildGlossary(const std::string& sourcePath, const ConvertOptions& options,
+                            const ProgressCallback& progress, const std::atomic<bool>* cancel) {
     DictionaryData data;
     if (endsWith(sourcePath, ".index")) data = readDictd(sourcePath);
     else if (endsWith(sourcePath, ".ifo")) data = readStarDict(sourcePath);
@@ -363,46 +418,10 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
         throw ConvertError(sourcePath + ": not a dictionary (expected NAME.index of dictd or NAME.ifo of StarDict)");
     if (data.items.empty()) throw ConvertError(data.indexPath + ": the dictionary has no headwords");
     requireReadableArticles(data, sourcePath);
+    releaseSpareCapacity(data.text);
 
-    const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
-    const ArticleStyle style =
-        languagePair(data.baseName, data.shortName) ? ArticleStyle::Bilingual : ArticleStyle::Monolingual;
-    const bool starDict = data.format == DictionaryFormat::StarDict;
-
-    // Index items that share one article: the item whose headword opens the
-    // article owns it, the others point to it.
-    const std::vector<std::size_t> owners = articleOwners(data);
-
-    // Progress: formatting the articles, then adding them, then the synonyms.
-    ProgressReporter reporter(progress, cancel, 2 * data.items.size() + data.synonyms.size());
-    std::vector<FormattedArticle> formatted = formatArticles(data, owners, style, reporter);
-    GlossaryBuilder builder(style);
-    builder.reserve(data.items.size() + data.synonyms.size());
-    std::size_t done = data.items.size();
-    const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
-    const std::vector<bool> pointed = pointedArticles(data, owners);
-    std::vector<std::string> skipped;
-    for (std::size_t k = 0; k < data.items.size(); ++k) {
-        reporter.at(done++);
-        if (owners[k] != k) continue;
-        const SourcePlace place{itemKind, data.items[k].position};
-        if (!builder.addArticle(formatted[k].headword, std::move(formatted[k].parts), place, k, pointed[k]))
-            skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
-    }
-    for (std::size_t k = 0; k < data.items.size(); ++k) {
-        if (owners[k] == k) continue;
-        const SourcePlace place{itemKind, data.items[k].position};
-        if (!builder.addPointer(decodeText(data.items[k].key, data.utf8), owners[k], place))
-            skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
-    }
-    for (const SynonymItem& syn : data.synonyms) {
-        reporter.at(done++);
-        const SourcePlace place{SourcePlace::SynonymEntry, syn.position};
-        if (!builder.addPointer(decodeText(syn.word, true), owners[syn.target], place))
-            skipped.push_back(skippedLine(data, place, syn.word, "it is empty"));
-    }
-
-    ConvertedGlossary result;
+    BuiltGlossary built;
+    ConvertedGlossary& result = built.result;
     result.title = options.title ? glossaryTitleText(*options.title) : defaultGlossaryTitle(data.baseName, data.shortName);
     result.language = options.language ? *options.language : defaultLanguage(data);
     for (char16_t c : result.title + result.language)
@@ -411,51 +430,229 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
     if (result.title.empty()) throw ConvertError("the title is empty");
     if (result.language.empty()) throw ConvertError("the language is empty");
     result.articles = data.items.size();
-    result.skipped = std::move(skipped);
+    built.indexPath = data.indexPath;
+    built.synonymPath = data.synonymPath;
 
-    GlossaryBuilder::Composed composed = builder.compose(result.title, result.language);
-    // Hundreds of thousands of small strings are freed on another thread
-    // while this one encodes and enciphers.
-    std::thread disposer([dropBuilder = std::move(builder), dropFormatted = std::move(formatted)]() mutable {
-        dropBuilder = GlossaryBuilder(ArticleStyle::Bilingual);
-        dropFormatted = {};
-    });
-    struct JoinOnExit {
-        std::thread& t;
-        ~JoinOnExit() { t.join(); }
-    } joinOnExit{disposer};
-    result.entries = composed.entryStarts.size();
-    data.text.clear();
-    data.text.shrink_to_fit();
+    const ArticleStyle style =
+        languagePair(data.baseName, data.shortName) ? ArticleStyle::Bilingual : ArticleStyle::Monolingual;
+    const bool starDict = data.format == DictionaryFormat::StarDict;
 
-    const std::size_t missing =
-        options.encoding == OutputEncoding::Utf16 ? std::u16string::npos : firstMissingChar(composed.text, codePage);
-    result.utf16 = options.encoding == OutputEncoding::Utf16 || missing != std::u16string::npos;
-    if (missing != std::u16string::npos && options.encoding == OutputEncoding::CodePage) {
-        const auto it = std::upper_bound(composed.entryStarts.begin(), composed.entryStarts.end(), missing);
-        std::string where = "the title or language";
-        if (it != composed.entryStarts.begin()) {
-            const std::size_t k = static_cast<std::size_t>(it - composed.entryStarts.begin()) - 1;
-            where = describePlace(data, composed.places[k]) + " (headword \"" + toUtf8(composed.headwords[k]) + "\")";
+    // Index items that share one article: the item whose headword opens the
+    // article owns it, the others point to it.
+    std::vector<std::size_t> owners = articleOwners(data);
+    const std::vector<bool> pointed = pointedArticles(data, owners);
+    std::vector<std::string> skipped;
+
+    // Progress: formatting the articles and adding them, then the synonyms.
+    ProgressReporter& reporter = built.reporter.emplace(progress, cancel, 2 * data.items.size() + data.synonyms.size());
+    GlossaryBuilder& builder = built.builder;
+    builder = GlossaryBuilder(style);
+    builder.reserve(data.items.size() + data.synonyms.size());
+    const SourcePlace::Kind itemKind = starDict ? SourcePlace::IndexEntry : SourcePlace::IndexLine;
+    // While the caller adds one block, the next is being formatted.
+    const std::size_t n = data.items.size();
+    auto blockEnd = [&](std::size_t begin) { return std::min(n, begin + kFormatBlock); };
+    auto next = std::make_unique<FormatBlock>(data, owners, 0, blockEnd(0), style, std::vector<FormattedArticle>());
+    std::vector<FormattedArticle> added;
+    for (std::size_t begin = 0; begin < n; begin += kFormatBlock) {
+        const std::size_t end = blockEnd(begin);
+        std::vector<FormattedArticle> formatted = next->take(reporter, 2 * begin);
+        next.reset();
+        if (end < n) next = std::make_unique<FormatBlock>(data, owners, end, blockEnd(end), style, std::move(added));
+        for (std::size_t k = begin; k < end; ++k) {
+            reporter.at(begin + end + (k - begin));
+            if (owners[k] != k) continue;
+            const FormattedArticle& f = formatted[k - begin];
+            const SourcePlace place{itemKind, data.items[k].position};
+            if (!builder.addArticle(f.headword, f.parts, place, k, pointed[k]))
+                skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
         }
-        throw ConvertError(where + ": character " + describeChar(composed.text[missing]) + " is not in code page " +
-                           codePage.name() + " (convert without --codepage to write UTF-16)");
+        added = std::move(formatted);
     }
-    reporter.finish();
-    result.fileBytes = glossaryFileBytes(composed.text, result.utf16, codePage);
+    next.reset();
+    added = {};
+    // The article text is no longer needed; the index keys are, for the pointers.
+    std::string().swap(data.text);
+    for (std::size_t k = 0; k < data.items.size(); ++k) {
+        if (owners[k] == k) continue;
+        const SourcePlace place{itemKind, data.items[k].position};
+        if (!builder.addPointer(decodeText(data.items[k].key, data.utf8), owners[k], place))
+            skipped.push_back(skippedLine(data, place, data.items[k].key, "it is empty"));
+    }
+    std::size_t done = 2 * data.items.size();
+    for (const SynonymItem& syn : data.synonyms) {
+        reporter.at(done++);
+        const SourcePlace place{SourcePlace::SynonymEntry, syn.position};
+        if (!builder.addPointer(decodeText(syn.word, true), owners[syn.target], place))
+            skipped.push_back(skippedLine(data, place, syn.word, "it is empty"));
+    }
+    result.skipped = std::move(skipped);
+    return built;
+}
+
+std::string describePlace(const BuiltGlossary& built, const SourcePlace& place) {
+    switch (place.kind) {
+        case SourcePlace::IndexLine: return built.indexPath + " line " + std::to_string(place.number);
+        case SourcePlace::IndexEntry: return built.indexPath + " entry " + std::to_string(place.number);
+        case SourcePlace::SynonymEntry: return built.synonymPath + " entry " + std::to_string(place.number);
+    }
+    return built.indexPath;
+}
+
+// Decides the encoding: UTF-16 when asked, or when the code page lacks a
+// character and the options allow it; else an error naming the entry. One
+// pass over the composed entries, stopping once UTF-16 is certain unless the
+// size of the file is wanted (then returned, else 0).
+std::size_t checkEncoding(BuiltGlossary& built, const ConvertOptions& options, const CodePage& codePage,
+                          bool wantSize) {
+    ConvertedGlossary& result = built.result;
+    result.utf16 = options.encoding == OutputEncoding::Utf16;
+    if (result.utf16 && !wantSize) return 0;
+    std::size_t units = 0;
+    built.builder.compose(result.title, result.language, [&](const GlossaryBuilder::Piece& piece) {
+        units += piece.text.size();
+        if (result.utf16) return wantSize;
+        const std::size_t missing = firstMissingChar(piece.text, codePage);
+        if (missing == std::u16string::npos) return true;
+        if (options.encoding == OutputEncoding::Automatic) {
+            result.utf16 = true;
+            return wantSize;
+        }
+        const std::string where = piece.isEntry ? describePlace(built, piece.place) + " (headword \"" +
+                                                      toUtf8(std::u16string(piece.headword)) + "\")"
+                                                : std::string("the title or language");
+        throw ConvertError(where + ": character " + describeChar(piece.text[missing]) + " is not in code page " +
+                           codePage.name() + " (convert without --codepage to write UTF-16)");
+    });
+    return wantSize ? GlossaryEncoder::fileSize(units, result.utf16) : 0;
+}
+
+// Where the glossary's bytes go: a string or a file.
+class GlossaryOutput {
+public:
+    virtual ~GlossaryOutput() = default;
+    virtual void write(std::string_view bytes) = 0;
+    // Drops what was written, to begin again in another encoding.
+    virtual void restart() = 0;
+};
+
+// Composes the text entry by entry and hands the enciphered bytes to output a
+// block at a time. With stopAtMissing, a character the code page lacks
+// stops the writing: the result is then false.
+bool writeGlossary(BuiltGlossary& built, const CodePage& codePage, const std::atomic<bool>* cancel,
+                   GlossaryOutput& output, bool stopAtMissing) {
+    GlossaryEncoder encoder(built.result.utf16, codePage, [&](std::string_view bytes) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw ConvertCancelled();
+        output.write(bytes);
+    });
+    bool complete = true;
+    const std::size_t entries =
+        built.builder.compose(built.result.title, built.result.language, [&](const GlossaryBuilder::Piece& piece) {
+            if (stopAtMissing && firstMissingChar(piece.text, codePage) != std::u16string::npos) {
+                complete = false;
+                return false;
+            }
+            encoder.add(piece.text);
+            return true;
+        });
+    if (!complete) return false;
+    encoder.finish();
+    built.result.entries = entries;
+    return true;
+}
+
+// The whole conversion, with the output opened by openOutput(file size, or
+// 0 unless wantSize) once the glossary is known to be writable.
+template <typename OpenOutput>
+ConvertedGlossary convertInto(const std::string& sourcePath, const ConvertOptions& options,
+                              const ProgressCallback& progress, const std::atomic<bool>* cancel, bool wantSize,
+                              OpenOutput&& openOutput) {
+    const CodePage& codePage = options.codePage ? *options.codePage : CodePage::active();
+    BuiltGlossary built = buildGlossary(sourcePath, options, progress, cancel);
+    // With --codepage, or when the size is wanted before writing, a first
+    // pass over the composed text decides the encoding (and finds the
+    // character the code page lacks, naming its entry). Otherwise the code
+    // page is tried while writing, and the output begun again in UTF-16 at the
+    // first character it lacks: one pass for most dictionaries, which either
+    // fit the code page or show a character beyond it early.
+    const bool checkFirst = wantSize || options.encoding == OutputEncoding::CodePage;
+    const std::size_t fileSize = checkFirst ? checkEncoding(built, options, codePage, wantSize) : 0;
+    if (!checkFirst) built.result.utf16 = options.encoding == OutputEncoding::Utf16;
+    GlossaryOutput& output = openOutput(fileSize);
+    if (!writeGlossary(built, codePage, cancel, output, !checkFirst && !built.result.utf16)) {
+        output.restart();
+        built.result.utf16 = true;
+        writeGlossary(built, codePage, cancel, output, false);
+    }
+    built.reporter->finish();
+    return std::move(built.result);
+}
+
+class StringOutput : public GlossaryOutput {
+public:
+    std::string bytes;
+    void write(std::string_view block) override { bytes += block; }
+    void restart() override { bytes.clear(); }
+};
+
+// A StreamedFile, its errors as the converter's.
+class FileOutput : public GlossaryOutput {
+public:
+    explicit FileOutput(const std::string& path) : path_(path), file_(guarded([&] { return StreamedFile(path); })) {}
+    void write(std::string_view block) override {
+        guarded([&] { file_.write(block); });
+    }
+    void restart() override {
+        guarded([&] { file_.rewind(); });
+    }
+    void commit() {
+        guarded([&] { file_.commit(); });
+    }
+
+private:
+    template <typename F>
+    auto guarded(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const Error& e) {
+            throw ConvertError(path_ + ": cannot be written (" + toUtf8(e.description()) + ")");
+        }
+    }
+
+    std::string path_;
+    StreamedFile file_;
+};
+
+}  // namespace
+
+ConvertedGlossary convertToGlossary(const std::string& sourcePath, const ConvertOptions& options,
+                                    const ProgressCallback& progress, const std::atomic<bool>* cancel) {
+    StringOutput output;
+    ConvertedGlossary result =
+        convertInto(sourcePath, options, progress, cancel, true, [&](std::size_t fileSize) -> GlossaryOutput& {
+            output.bytes.reserve(fileSize);
+            return output;
+        });
+    result.fileBytes = std::move(output.bytes);
     return result;
 }
 
 ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::string& outputPath,
                                     const ConvertOptions& options, const ProgressCallback& progress,
                                     const std::atomic<bool>* cancel) {
-    ConvertedGlossary result = convertToGlossary(sourcePath, options, progress, cancel);
+    // The file is written as it is composed, into a file without a name
+    // until it is complete: a kill or an error leaves nothing behind. What
+    // killed writers of earlier versions (or of file systems without unnamed
+    // files) left in the folder goes first.
+    const std::size_t slash = outputPath.rfind('/');
+    removeStaleTemporaryFiles(slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath.substr(0, slash));
+    std::optional<FileOutput> file;
+    ConvertedGlossary result =
+        convertInto(sourcePath, options, progress, cancel, false, [&](std::size_t) -> GlossaryOutput& {
+            return file.emplace(outputPath);
+        });
     if (cancel && cancel->load()) throw ConvertCancelled();
-    try {
-        writeFileAtomic(outputPath, result.fileBytes);
-    } catch (const Error& e) {
-        throw ConvertError(outputPath + ": cannot be written (" + toUtf8(e.description()) + ")");
-    }
+    file->commit();
     return result;
 }
 

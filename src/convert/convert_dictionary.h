@@ -5,8 +5,10 @@
 //   convertDictionary("/usr/share/dictd/freedict-eng-deu.index", out, options,
 //                     [](std::size_t done, std::size_t total) { ... }, &cancel);
 //
-// The whole glossary is built in memory and written through a temporary file
-// and a rename, so an error or a cancel never leaves a partial file behind.
+// The entries are built in memory, compactly; the file's text is then
+// composed, encoded and enciphered a block at a time straight into a file
+// without a name, which gets its name only when it is complete, so an
+// error, a cancel or a kill never leaves a partial file behind.
 // The progress callback and the cancel flag may be used from another thread.
 #pragma once
 
@@ -46,7 +48,7 @@ struct ConvertedGlossary {
     std::size_t articles = 0; // index items read
     bool utf16 = false;
     std::vector<std::string> skipped;  // one line for each headword left out, naming its place and why
-    std::string fileBytes;    // the enciphered glossary file
+    std::string fileBytes;    // the enciphered glossary file (convertToGlossary; convertDictionary leaves it empty)
 };
 
 // True for the files convertDictionary takes: NAME.index (dictd) and NAME.ifo (StarDict).
@@ -61,7 +63,9 @@ ConvertedGlossary convertToGlossary(const std::string& sourcePath, const Convert
                                     const ProgressCallback& progress = {},
                                     const std::atomic<bool>* cancel = nullptr);
 
-// convertToGlossary, then the file written atomically to outputPath.
+// The same conversion, the file written to outputPath as it is composed and
+// put in place only when complete. Temporary files that killed writers left
+// in the output folder are removed first.
 ConvertedGlossary convertDictionary(const std::string& sourcePath, const std::string& outputPath,
                                     const ConvertOptions& options, const ProgressCallback& progress = {},
                                     const std::atomic<bool>* cancel = nullptr);

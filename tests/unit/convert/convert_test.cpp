@@ -256,7 +256,8 @@ TEST(ConvertProgress, ReportsUpToTheTotalAndACancelLeavesNothing) {
     EXPECT_EQ(calls.back().first, calls.back().second);  // complete
     EXPECT_GE(calls.back().second, 3000u);
     EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
-    EXPECT_EQ(readAllBytes(output), result.fileBytes);
+    EXPECT_TRUE(result.fileBytes.empty());  // written to the file only
+    EXPECT_TRUE(readAllBytes(output) == convertToGlossary(source, {}).fileBytes);
 
     std::filesystem::remove(output);
     std::atomic<bool> cancel{false};
