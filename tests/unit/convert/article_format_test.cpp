@@ -77,12 +77,12 @@ TEST(MonolingualArticle, HeaderLineLabelsAndSourceMarks) {
     const ArticleParts gcide = formatPlainArticle(
         u"Book \\Book\\ (b[oo^]k), n. [OE. book,\n   AS. b[=o]c.]\n   1. A collection of sheets; commonly bound.\n      [1913 Webster]\n",
         u"Book", ArticleStyle::Monolingual);
-    EXPECT_EQ(utf8(gcide.grammar), (Strings{"\\Book\\ (b[oo^]k), n."}));
+    EXPECT_EQ(utf8(gcide.grammar), (Strings{"(bo\xCD\x9Dok), n."}));  // "\\Book\\" is the headword itself
     EXPECT_EQ(utf8(gcide.meanings), (Strings{"A collection of sheets"}));
-    EXPECT_EQ(utf8(gcide.details), (Strings{"commonly bound.", "[OE. book, AS. b[=o]c.]"}));
+    EXPECT_EQ(utf8(gcide.details), (Strings{"commonly bound.", "[OE. book, AS. b\xC5\x8D" "c.]"}));
     const ArticleParts runOn = formatPlainArticle(u"Variously \\Va\"ri*ous*ly\\, adv. In various\n   or different ways.\n",
                                                  u"Variously", ArticleStyle::Monolingual);
-    EXPECT_EQ(utf8(runOn.grammar), (Strings{"\\Va\"ri*ous*ly\\, adv."}));
+    EXPECT_EQ(utf8(runOn.grammar), (Strings{"Va\xC2\xB4ri\xC2\xB7ous\xC2\xB7ly, adv."}));
     EXPECT_EQ(utf8(runOn.meanings), (Strings{"In various or different ways."}));
     const ArticleParts jargon = formatPlainArticle(u"wank\n\n   /wangk/, n.,v.,adj.\n\n   Used much as hack.\n",
                                                    u"wank", ArticleStyle::Monolingual);
