@@ -74,6 +74,10 @@ std::size_t definitionEnd(std::u16string_view t) {
     return t.size();
 }
 
+bool endsSentence(std::u16string_view t) {
+    return !t.empty() && (t.back() == u'.' || t.back() == u':' || t.back() == u'?' || t.back() == u'!');
+}
+
 struct Paragraph {
     std::u16string text;
     bool header = false;
@@ -148,8 +152,12 @@ ArticleParts formatDefiningArticle(std::u16string_view source, std::u16string_vi
             continue;
         }
         const std::size_t indent = indentOf(lines[i]);
-        // A GCIDE header goes on at the margin with its next marked form ("\\Au`to*sche`di*as"tic*al\\").
-        if (open && (indent >= previousIndent || t.front() == u'\\') && !isMarkerLine(t)) {
+        // A GCIDE header goes on at the margin with its next marked form
+        // ("\\Au`to*sche`di*as"tic*al\\"); FOLDOC's rewrapped lines go on at the
+        // margin in mid-sentence ("{Mel Kaye},\nposted\n   to {Usenet}").
+        const bool goesOn = indent >= previousIndent || t.front() == u'\\' ||
+                            (indent == 0 && open && !endsSentence(paragraphs.back().text));
+        if (open && goesOn && !isMarkerLine(t)) {
             paragraphs.back().text += u' ';
             paragraphs.back().text += t;
         } else {
@@ -198,7 +206,13 @@ ArticleParts formatDefiningArticle(std::u16string_view source, std::u16string_vi
             }
             std::u16string_view grammar = trimBlanks(header.substr(0, split));
             while (!grammar.empty() && (grammar.front() == u',' || grammar.front() == u' ')) grammar.remove_prefix(1);
-            addUnique(parts.grammar, collapseSpaces(grammar));  // "ABSURDITY, n." gives "n."
+            std::u16string line = collapseSpaces(grammar);  // "ABSURDITY, n." gives "n."
+            if (!line.empty()) {
+                // "Lift (lĭft), v. t.", "Lift, n.", or the marked form itself: "Ab·a·lo´ne (...), n.".
+                const bool ownForm = line.front() != u'(' && !isLower(line.front());
+                parts.heading = ownForm ? line : std::u16string(headword) + (line.front() == u'(' ? u" " : u", ") + line;
+            }
+            addUnique(parts.grammar, std::move(line));
             if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
             continue;
         }

@@ -197,7 +197,8 @@ std::u16string readableWebsterHeader(std::u16string_view header, std::u16string_
         out += c;
         ++i;
     }
-    return out;
+    const std::size_t first = out.find_first_not_of(u" \t\n\r");
+    return first == std::u16string::npos ? std::u16string() : out.substr(first);
 }
 
 std::size_t websterHeaderEnd(std::u16string_view h) {
