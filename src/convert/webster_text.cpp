@@ -238,11 +238,15 @@ std::size_t websterHeaderEnd(std::u16string_view h) {
             i = end;
         } else if (isAsciiLower(c)) {
             // "n.", "v. t.", "adv.", "interj.", "pl.": a part of speech or an abbreviation of the header.
+            const std::size_t start = i;
             std::size_t k = i;
             while (k < h.size() && isAsciiLower(h[k])) ++k;
-            if (k - i > 7 || k >= h.size() || h[k] != u'.') break;
-            pluralForm = h.substr(i, k - i) == u"pl";
+            if (k - start > 7 || k >= h.size() || h[k] != u'.') break;
             i = k + 1;
+            // "pl. {Tubfuls}.": the plural's forms follow; "n. pl. The articles": a definition.
+            std::size_t next = i;
+            while (next < h.size() && isBlankChar(h[next])) ++next;
+            pluralForm = k - start == 2 && h.substr(start, 2) == u"pl" && next < h.size() && h[next] == u'{';
         } else {
             break;
         }

@@ -60,6 +60,7 @@ TEST(WebsterHeader, EndIsWhereTheDefinitionStarts) {
     const Case cases[] = {
         {"\\Tub\"ful\\, n.; pl. {Tubfuls}. As much as a tub will hold", "As much"},
         {"\\Dagda\\ n. in Irish legend, chief god", "in Irish"},
+        {"\\Ac`a*dem\"ic*als\\, n. pl. The articles of dress", "The articles"},
         {"\\Uninvented\\ See {invented}.", "See"},
         {"\\Ab`a*lo\"ne\\ (\xC4\x83" "b), n. (Zool.) A univalve", "(Zool.)"},
         {"\\Bromide paper\\ or Bromid paper \\Bromid paper\\ (Photog.) A sensitized", "(Photog.)"},
