@@ -23,6 +23,10 @@ struct ArticleParts {
     std::vector<std::u16string> details;
     std::vector<std::u16string> synonyms;  // words named by "Synonym(s):", gathered into one line
     std::vector<std::u16string> seeAlso;   // words named by "see:", gathered into one line
+    // A defining article's name among several under one headword: its header
+    // as field 2 shows it ("Lift (lĭft), v. t."), for the line that starts
+    // it in field 3 when it follows another article. Empty without a header.
+    std::u16string heading;
 };
 
 // A plain-text article (dictd, StarDict "m"): its line layout tells the parts.

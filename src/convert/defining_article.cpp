@@ -5,6 +5,7 @@
 #include "convert/article_format.h"
 #include "convert/article_text.h"
 #include "convert/markup_text.h"
+#include "convert/webster_text.h"
 
 namespace qv::convert {
 
@@ -17,13 +18,9 @@ std::u16string withoutSourceMarks(std::u16string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == u'[') {
             const std::size_t close = s.find(u']', i);
-            if (close != std::u16string_view::npos) {
-                const std::u16string_view inner = s.substr(i + 1, close - i - 1);
-                if (inner.find(u"Webster") != std::u16string_view::npos || inner == u"PJC" ||
-                    startsWith(inner, u"WordNet") || startsWith(inner, u"Century")) {
-                    i = close;
-                    continue;
-                }
+            if (close != std::u16string_view::npos && isSourceMark(s.substr(i + 1, close - i - 1))) {
+                i = close;
+                continue;
             }
         }
         out += s[i];
@@ -77,23 +74,74 @@ std::size_t definitionEnd(std::u16string_view t) {
     return t.size();
 }
 
+bool endsSentence(std::u16string_view t) {
+    return !t.empty() && (t.back() == u'.' || t.back() == u':' || t.back() == u'?' || t.back() == u'!');
+}
+
+struct Paragraph {
+    std::u16string text;
+    bool header = false;
+};
+
+// A header without GCIDE's marked forms: after a part of speech's full stop,
+// a capital letter outside brackets starts the definition ("ABSURDITY, n.  A
+// statement ..."), which becomes a paragraph of its own.
+void splitRunOnHeader(std::vector<Paragraph>& paragraphs, std::size_t headLength) {
+    const std::u16string h = paragraphs[0].text;
+    int depth = 0;
+    for (std::size_t k = headLength; k + 2 < h.size(); ++k) {
+        const char16_t c = h[k];
+        if (c == u'(' || c == u'[') ++depth;
+        else if ((c == u')' || c == u']') && depth > 0) --depth;
+        else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && k > 0 && isLower(h[k - 1])) {
+            // "ABSURDITY, n.  A statement ...": one or more blanks after the full stop.
+            std::size_t start = k + 1;
+            while (start < h.size() && h[start] == u' ') ++start;
+            // The definition starts with a capital, or with a domain label: "n. (Zool.) A univalve ...".
+            const bool label = start + 1 < h.size() && h[start] == u'(' && h[start + 1] >= u'A' && h[start + 1] <= u'Z';
+            if (start >= h.size() || ((h[start] < u'A' || h[start] > u'Z') && !label)) continue;
+            std::size_t word = k;
+            while (word > 0 && isLower(h[word - 1])) --word;
+            // "n.", "adv.", and the last part of "v.t.".
+            if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',' && h[word - 1] != u'.'))
+                continue;
+            paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(start), false});
+            paragraphs[0].text.resize(k + 1);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
-ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view headword) {
+ArticleParts formatDefiningArticle(std::u16string_view source, std::u16string_view headword) {
     ArticleParts parts;
+    const std::u16string text = withWebsterLetters(source);
     const auto lines = splitLines(text);
-    struct Paragraph {
-        std::u16string text;
-        bool header = false;
-    };
     std::vector<Paragraph> paragraphs;
     std::size_t i = 0;
     while (i < lines.size() && trimBlanks(lines[i]).empty()) ++i;
     bool header = false;
+    std::size_t headLength = headword.size();  // the header's headword, left out of field 2
     if (i < lines.size()) {
         const std::u16string_view first = trimBlanks(lines[i]);
-        if (foldCase(first) == foldCase(headword)) ++i;  // the headword alone on the first line
-        else if (foldCase(first.substr(0, headword.size())) == foldCase(headword)) header = true;
+        if (foldCase(first) == foldCase(headword)) {
+            ++i;  // the headword alone on the first line
+            // FOLDOC's other names of the term, one a line at the margin
+            // ("Mel", "Story of Mel") before the indented text: not a definition.
+            std::size_t k = i;
+            while (k < lines.size() && !trimBlanks(lines[k]).empty() && indentOf(lines[k]) == 0 && lines[k].size() < 100) ++k;
+            if (k > i && k < lines.size() && trimBlanks(lines[k]).empty()) {
+                for (; i < k; ++i) addUnique(parts.grammar, std::u16string(trimBlanks(lines[i])));
+            }
+        } else if (foldCase(first.substr(0, headword.size())) == foldCase(headword)) {
+            header = true;
+        } else if (const std::size_t form = first.find(u" \\"); form != std::u16string_view::npos && form < 80 &&
+                   first.substr(0, form).find_first_of(u".([") == std::u16string_view::npos) {
+            // GCIDE under another spelling: "mahlstick \\mahl"stick`\\, ..." as the article of "mahl-stick".
+            header = true;
+            headLength = form;
+        }
     }
     std::size_t previousIndent = 0;
     bool open = false;
@@ -104,7 +152,12 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
             continue;
         }
         const std::size_t indent = indentOf(lines[i]);
-        if (open && indent >= previousIndent && !isMarkerLine(t)) {
+        // A GCIDE header goes on at the margin with its next marked form
+        // ("\\Au`to*sche`di*as"tic*al\\"); FOLDOC's rewrapped lines go on at the
+        // margin in mid-sentence ("{Mel Kaye},\nposted\n   to {Usenet}").
+        const bool goesOn = indent >= previousIndent || t.front() == u'\\' ||
+                            (indent == 0 && open && !endsSentence(paragraphs.back().text));
+        if (open && goesOn && !isMarkerLine(t)) {
             paragraphs.back().text += u' ';
             paragraphs.back().text += t;
         } else {
@@ -115,44 +168,35 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
         previousIndent = indent;
     }
     // A header that runs on into the definition ("\\Va"ri*ous*ly\\, adv. In
-    // various ways."): after a part of speech's full stop, a capital letter
-    // outside brackets starts the definition, which becomes a paragraph.
+    // various ways."): the definition becomes a paragraph of its own.
     if (!paragraphs.empty() && paragraphs[0].header) {
-        const std::u16string& h = paragraphs[0].text;
-        int depth = 0;
-        for (std::size_t k = headword.size(); k + 2 < h.size(); ++k) {
-            const char16_t c = h[k];
-            if (c == u'(' || c == u'[') ++depth;
-            else if ((c == u')' || c == u']') && depth > 0) --depth;
-            else if (depth == 0 && c == u'.' && h[k + 1] == u' ' && k > 0 && isLower(h[k - 1])) {
-                // "ABSURDITY, n.  A statement ...": one or more blanks after the full stop.
-                std::size_t start = k + 1;
-                while (start < h.size() && h[start] == u' ') ++start;
-                // The definition starts with a capital, or with a domain label: "n. (Zool.) A univalve ...".
-                const bool label = start + 1 < h.size() && h[start] == u'(' && h[start + 1] >= u'A' && h[start + 1] <= u'Z';
-                if (start >= h.size() || ((h[start] < u'A' || h[start] > u'Z') && !label)) continue;
-                std::size_t word = k;
-                while (word > 0 && isLower(h[word - 1])) --word;
-                // "n.", "adv.", and the last part of "v.t.".
-                if (k - word > 5 || (word > 0 && h[word - 1] != u' ' && h[word - 1] != u',' && h[word - 1] != u'.'))
-                    continue;
-                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(start), false});
-                paragraphs[0].text.resize(k + 1);
-                break;
+        std::u16string& h = paragraphs[0].text;
+        const std::size_t start = std::min(headLength, h.size());
+        if (h.find(u'\\', start) != std::u16string::npos) {
+            // GCIDE: after the marked forms, pronunciation, parts of speech and etymology.
+            const std::size_t end = websterHeaderEnd(std::u16string_view(h).substr(start));
+            if (end != std::u16string_view::npos) {
+                paragraphs.insert(paragraphs.begin() + 1, Paragraph{h.substr(start + end), false});
+                paragraphs[0].text.resize(start + end);
             }
+        } else {
+            splitRunOnHeader(paragraphs, headLength);
         }
     }
     bool defined = false;
     std::u16string etymology;
     for (Paragraph& p : paragraphs) {
-        std::u16string clean = withoutSourceMarks(withoutBraces(p.text));
+        // A header without its headword; GCIDE's marked forms and pronunciation as printed.
+        const std::u16string clean =
+            p.header ? withoutSourceMarks(withoutBraces(readableWebsterHeader(
+                           std::u16string_view(p.text).substr(std::min(headLength, p.text.size())), headword)))
+                     : withoutSourceMarks(withoutBraces(p.text));
         if (clean.empty()) continue;
         if (p.header) {
             // "\\Book\\ (b[oo^]k), n. [OE. book, bok, ...]": the etymology in
             // square brackets (outside the pronunciation's parentheses) goes
             // below the definitions; the pronunciation and part of speech stay.
-            const std::u16string_view header =
-                trimBlanks(std::u16string_view(clean).substr(std::min(headword.size(), clean.size())));
+            const std::u16string_view header = trimBlanks(clean);
             std::size_t split = std::u16string_view::npos;
             int depth = 0;
             for (std::size_t k = 0; k < header.size() && split == std::u16string_view::npos; ++k) {
@@ -162,7 +206,13 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
             }
             std::u16string_view grammar = trimBlanks(header.substr(0, split));
             while (!grammar.empty() && (grammar.front() == u',' || grammar.front() == u' ')) grammar.remove_prefix(1);
-            addUnique(parts.grammar, collapseSpaces(grammar));  // "ABSURDITY, n." gives "n."
+            std::u16string line = collapseSpaces(grammar);  // "ABSURDITY, n." gives "n."
+            if (!line.empty()) {
+                // "Lift (lĭft), v. t.", "Lift, n.", or the marked form itself: "Ab·a·lo´ne (...), n.".
+                const bool ownForm = line.front() != u'(' && !isLower(line.front());
+                parts.heading = ownForm ? line : std::u16string(headword) + (line.front() == u'(' ? u" " : u", ") + line;
+            }
+            addUnique(parts.grammar, std::move(line));
             if (split != std::u16string_view::npos) etymology = std::u16string(trimBlanks(header.substr(split)));
             continue;
         }
@@ -170,7 +220,7 @@ ArticleParts formatDefiningArticle(std::u16string_view text, std::u16string_view
             addUnique(parts.grammar, clean);  // "/wangk/, n.,v.,adj.": a pronunciation line
             continue;
         }
-        if (clean.front() == u'[' && clean.back() == u']' && clean.find(u']') == clean.size() - 1) {
+        if (clean.front() == u'[' && clean.back() == u']' && clean.find(u']') == clean.size() - 1 && !defined) {
             addUnique(parts.grammar, clean.substr(1, clean.size() - 2));  // "[very common]"
             continue;
         }
