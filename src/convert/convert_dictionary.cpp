@@ -116,6 +116,7 @@ FormattedArticle formatArticle(const DictionaryData& data, const IndexItem& item
     }
     for (const auto& [type, bytes] : starDictParts(article, data.sameTypeSequence)) {
         ArticleParts parts = formatStarDictPart(type, decodeArticle(bytes, true, buffer), f.headword, style);
+        if (f.parts.heading.empty()) f.parts.heading = std::move(parts.heading);
         for (auto& v : parts.meanings) f.parts.meanings.push_back(std::move(v));
         for (auto& v : parts.grammar) f.parts.grammar.push_back(std::move(v));
         for (auto& v : parts.details) f.parts.details.push_back(std::move(v));
@@ -339,7 +340,9 @@ std::vector<bool> pointedArticles(const DictionaryData& data, const std::vector<
 // One line for a headword the glossary cannot hold.
 std::string skippedLine(const DictionaryData& data, const SourcePlace& place, const std::string& headword,
                         const char* reason) {
-    return describePlace(data, place) + ": headword \"" + headword + "\" left out: " + reason;
+    const std::string& file = place.kind == SourcePlace::SynonymEntry ? data.synonymPath : data.indexPath;
+    const char* unit = place.kind == SourcePlace::IndexLine ? " line " : " entry ";
+    return file + unit + std::to_string(place.number) + ": headword \"" + headword + "\" left out: " + reason;
 }
 
 }  // namespace

@@ -170,9 +170,6 @@ std::uint64_t headwordHash(std::u16string_view folded) {
 
 }  // namespace
 
-    return out;
-}
-
 std::size_t GlossaryBuilder::find(std::u16string_view folded, std::uint64_t hash) const {
     if (slots_.empty()) return std::string::npos;
     const std::size_t mask = slots_.size() - 1;
@@ -269,9 +266,15 @@ bool GlossaryBuilder::addArticle(std::u16string_view headword, const ArticlePart
         for (const auto& item : items) addUnique(scratch_, tag, item, encoded_);
     };
     // A defining entry keeps its first definition in field 1; a later
-    // article starts its own line in field 3 with its definition.
-    addAll(style_ == ArticleStyle::Monolingual && hasTag(scratch_, kMeaning) ? kDetail : kMeaning, parts.meanings);
-    addAll(kGrammar, parts.grammar);
+    // article starts its own line in field 3 with its definition, led by its
+    // heading ("— Lift (lĭft), v. t.: ..."), which also names its grammar.
+    const bool laterArticle = style_ == ArticleStyle::Monolingual && hasTag(scratch_, kMeaning);
+    if (laterArticle && !parts.heading.empty()) {
+        for (const auto& m : parts.meanings) addUnique(scratch_, kDetail, u"\u2014 " + parts.heading + u": " + m, encoded_);
+    } else {
+        addAll(laterArticle ? kDetail : kMeaning, parts.meanings);
+        addAll(kGrammar, parts.grammar);
+    }
     addAll(kDetail, parts.details);
     addAll(kSynonym, parts.synonyms);
     addAll(kSeeAlso, parts.seeAlso);

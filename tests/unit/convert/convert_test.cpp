@@ -79,6 +79,23 @@ TEST(ConvertDictd, PercentAndBarBecomeCharacterReferences) {
     EXPECT_EQ(g.fields.at("50\xEF\xBC\x85\xEF\xBD\x9Chalf")[0], "Hälfte");
 }
 
+TEST(ConvertDictd, LaterArticlesOfADefiningDictionaryStartTheirOwnLineNamedByTheirHeading) {
+    test::TempDir dir;
+    const std::vector<FixtureArticle> gcide = {
+        {"Lift", "Lift \\Lift\\ (l[i^]ft), n.\n   The sky; the atmosphere. [Obs.]\n   [1913 Webster]\n"},
+        {"Lift", "Lift \\Lift\\ (l[i^]ft), v. i.\n   1. To try to raise something.\n      [1913 Webster]\n"},
+        {"Lift", "Lift \\Lift\\, n.\n   1. Act of lifting.\n"},
+    };
+    const auto g = convertFile(test::writeDictd(dir.path(), "gcide", gcide, "Collaborative Dictionary", false)).glossary;
+    const Fields& lift = g.fields.at("Lift");
+    EXPECT_EQ(lift[0].rfind("The sky", 0), 0u) << lift[0];
+    EXPECT_EQ(lift[1].find("v. i."), std::string::npos) << lift[1];  // the later articles' grammar is in their heading
+    EXPECT_NE(lift[2].find("\xE2\x80\x94 Lift (l\xC4\xAD" "ft), v. i.: To try to raise something."), std::string::npos)
+        << lift[2];
+    EXPECT_NE(lift[2].find("\xE2\x80\x94 Lift, n.: Act of lifting."), std::string::npos) << lift[2];
+    EXPECT_EQ(lift[2].find("1913"), std::string::npos) << lift[2];
+}
+
 TEST(ConvertStarDict, SameDataAsDictdGivesTheSameGlossary) {
     test::TempDir dir;
     const std::string dictd = test::writeDictd(dir.path(), "fd-eng-deu", englishGerman(), "English - German test", true);
