@@ -177,8 +177,10 @@ void FrmAddGlossary::Load() {
         if (!d.error.empty()) {
             // Listed so the user sees it was found and why it cannot be installed.
             const QString problem = QString::fromStdString(d.error);
-            row->setText(StatusColumn,
-                         text(u"lblUnreadable", QStringLiteral("Cannot be read")) + QStringLiteral(": ") + problem);
+            // The column is narrow: files of the dictionary's own folder by name (the tip has the paths).
+            const QString folder = QFileInfo(QString::fromStdString(d.path)).path() + QLatin1Char('/');
+            row->setText(StatusColumn, text(u"lblUnreadable", QStringLiteral("Cannot be read")) + QStringLiteral(": ") +
+                                           QString(problem).replace(folder, QString()));
             tip += QLatin1Char('\n') + problem;
             row->setFlags(row->flags() & ~Qt::ItemIsEnabled);
         }

@@ -153,7 +153,8 @@ TEST_F(AddGlossaryTest, HostileDictionariesAreListedWithTheirProblemAndMarkupSta
         });
         ASSERT_NE(it, found.end()) << u.file;
         const QTreeWidgetItem* row = add.list()->topLevelItem(static_cast<int>(it - found.begin()));
-        EXPECT_EQ(s(row->text(3)), "Cannot be read: " + dictionaries.path() + u.problem);
+        EXPECT_EQ(s(row->text(3)), std::string("Cannot be read: ") + u.problem);  // by name: the column is narrow
+        EXPECT_NE(s(row->toolTip(0)).find(dictionaries.path() + u.problem), std::string::npos) << s(row->toolTip(0));
         EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled) << u.file;
         EXPECT_NE(s(row->toolTip(0)).find(u.problem), std::string::npos) << s(row->toolTip(0));
     }
