@@ -32,7 +32,7 @@ protected:
     AccessibleWord wordAt(Point point, int processId = kEditor) { return search.wordAt(point, processId, kFarAway); }
 
     FakeDesktop desktop;
-    AccessibleWordSearch search{desktop, kSelf};
+    AccessibleWordSearch search{desktop, kSelf, {}, desktop.clock()};
     std::shared_ptr<FakeNode> window, tabs, pane, view;
 };
 
@@ -187,14 +187,73 @@ TEST_F(AccessibleWordSearchTest, BlankSpaceInAnAnsweringToolkitMutesNothing) {
     EXPECT_FALSE(search.muted(kEditor));
 }
 
-TEST_F(AccessibleWordSearchTest, MutingEndsAfterItsTime) {
-    AccessibleWordSearch shortMemory{desktop, kSelf, std::chrono::milliseconds(0)};
+TEST_F(AccessibleWordSearchTest, AMutedApplicationIsAskedAgainAfterAFewSecondsAndKeptWhenItAnswers) {
     view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
-    EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).outcome, Outcome::Unknown);
-    EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).outcome, Outcome::Unknown);
+    wordAt(cell(0, 1));
+    EXPECT_EQ(wordAt(cell(0, 1)).miss, AccessibleWord::Miss::TimedOut);
+    ASSERT_TRUE(search.muted(kEditor));
+    EXPECT_EQ(wordAt(cell(0, 1)).miss, AccessibleWord::Miss::Muted);
+    desktop.bus.now += std::chrono::seconds(4);
+    EXPECT_FALSE(search.muted(kEditor));
+    // The probe answers fast: the application is back for good.
     view->offsetAnswer = FakeNode::OffsetAnswer::Exact;
-    EXPECT_EQ(shortMemory.wordAt(cell(0, 1), kEditor, kFarAway).word, u"market");
+    EXPECT_EQ(wordAt(cell(0, 1)).word, u"market");
+    view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    wordAt(cell(0, 1));
+    EXPECT_FALSE(search.muted(kEditor));  // one silence after a good answer is not yet a mute
 }
+
+TEST_F(AccessibleWordSearchTest, AHungApplicationStaysMutedLongerWithEveryProbe) {
+    view->offsetAnswer = FakeNode::OffsetAnswer::Hangs;
+    wordAt(cell(0, 1));
+    wordAt(cell(0, 1));
+    auto mutedFor = [&] {
+        std::chrono::seconds waited{0};
+        while (search.muted(kEditor) && waited < std::chrono::seconds(120)) {
+            desktop.bus.now += std::chrono::seconds(1);
+            ++waited;
+        }
+        return waited;
+    };
+    std::vector<long> mutes;
+    for (int probe = 0; probe < 6; ++probe) {
+        mutes.push_back(static_cast<long>(mutedFor().count()));
+        // One probe that goes unanswered mutes it again at once.
+        EXPECT_EQ(wordAt(cell(0, 1)).miss, AccessibleWord::Miss::TimedOut);
+        EXPECT_TRUE(search.muted(kEditor));
+    }
+    EXPECT_EQ(mutes, (std::vector<long>{3, 6, 12, 24, 48, 60}));
+}
+
+// Time per call of the editor, search after search, and whether it ends muted.
+struct AnswerTimesCase {
+    const char* name;
+    std::vector<int> callMilliseconds;
+    bool muted;
+};
+
+class AnswerTimesTest : public AccessibleWordSearchTest, public ::testing::WithParamInterface<AnswerTimesCase> {};
+
+TEST_P(AnswerTimesTest, SlownessCountsAgainstTheApplicationsOwnAnswers) {
+    for (int ms : GetParam().callMilliseconds) {
+        desktop.bus.callTime[kEditor] = std::chrono::milliseconds(ms);
+        // Muted or not, nothing else is found: OCR would read the word.
+        AccessibleWord found = wordAt(cell(0, 1));
+        if (found.outcome == Outcome::Word) {
+            EXPECT_EQ(found.word, u"market");
+        }
+    }
+    EXPECT_EQ(search.muted(kEditor), GetParam().muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerTimesTest,
+    ::testing::Values(AnswerTimesCase{"SteadyOnALoadedMachine", {40, 40, 40, 40, 40, 40, 40, 40}, false},
+                      AnswerTimesCase{"LoadGrowingStepByStep", {2, 3, 4, 5, 6, 8, 10, 12, 15, 18, 22, 27}, false},
+                      AnswerTimesCase{"FastThenStalled", {2, 2, 2, 2, 40, 40}, true},
+                      AnswerTimesCase{"OneStallBetweenFastAnswers", {2, 2, 2, 40, 2, 40}, false},
+                      AnswerTimesCase{"SlowerButUnderTheFloor", {0, 0, 0, 1, 1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccessibleWordSearchTest, AnObjectWithoutTextGivesUpFast) {
     // A form whose label exposes no text: nothing to descend to.

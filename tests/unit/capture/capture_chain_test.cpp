@@ -311,6 +311,7 @@ TEST_F(CaptureChainTest, SlowAccessibilityLeavesNoTimeForOcr) {
     auto c = chain(budget);
     EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"");
     EXPECT_TRUE(recognizer.calls.empty());
+    EXPECT_EQ(c.lastOutcome(), CaptureOutcome::OcrOutOfTime);
 
     accessible.delay = std::chrono::milliseconds(0);
     EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
@@ -321,7 +322,52 @@ TEST_F(CaptureChainTest, WithoutAccessibilityOrOcr) {
     EXPECT_EQ(ocrOnly.capture(request(180, 207, 180, 207, 7)).Word, u"velvet");
     CaptureChain nothing(screen, nullptr, nullptr, nullptr);
     EXPECT_EQ(nothing.capture(request(180, 207, 180, 207)).Word, u"");
+    EXPECT_EQ(nothing.lastOutcome(), CaptureOutcome::NoSource);
 }
+
+// Every capture says where its text came from, or why there is none.
+struct OutcomeCase {
+    const char* name;
+    AccessibleWord accessibility;
+    Point point;
+    bool ocrOverruns;
+    CaptureOutcome outcome;
+    const char* text;
+};
+
+class CaptureOutcomeTest : public CaptureChainTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(CaptureOutcomeTest, TheReasonIsRecorded) {
+    const OutcomeCase& c = GetParam();
+    accessible.word = c.accessibility;
+    recognizer.overruns = c.ocrOverruns;
+    CaptureBudget budget;
+    budget.total = std::chrono::milliseconds(100);  // an overrunning reading waits out the deadline
+    auto capture = chain(budget);
+    std::u16string word = capture.capture(request(c.point.x, c.point.y, c.point.x, c.point.y)).Word;
+    bool found = c.outcome == CaptureOutcome::AccessibilityText || c.outcome == CaptureOutcome::OcrText;
+    EXPECT_EQ(word.empty(), !found);
+    EXPECT_EQ(capture.lastOutcome(), c.outcome);
+    EXPECT_EQ(capture.lastOutcomeText(), c.text);
+}
+
+using Miss = AccessibleWord::Miss;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptureOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"AccessibilityWord", {Outcome::Word, u"velvet"}, {180, 207}, false,
+                    CaptureOutcome::AccessibilityText, "accessibility"},
+        OutcomeCase{"OcrWord", {Outcome::Unknown, u"", Miss::NoText}, {180, 207}, false, CaptureOutcome::OcrText,
+                    "accessibility gave nothing; ocr"},
+        OutcomeCase{"BlankSpace", {Outcome::Blank, u""}, {180, 207}, false, CaptureOutcome::Blank,
+                    "nothing under the pointer (blank)"},
+        OutcomeCase{"NoLineOnTheScreen", {Outcome::Unknown, u"", Miss::NoText}, {180, 300}, false,
+                    CaptureOutcome::OcrNoLine, "accessibility gave nothing; OCR found no line"},
+        OutcomeCase{"TimedOutThenNoWord", {Outcome::Unknown, u"", Miss::TimedOut}, {400, 207}, false,
+                    CaptureOutcome::OcrNoWord, "accessibility timed out; OCR found no word"},
+        OutcomeCase{"MutedThenOcrOverran", {Outcome::Unknown, u"", Miss::Muted}, {180, 207}, true,
+                    CaptureOutcome::OcrOutOfTime, "accessibility backed off (application muted); OCR ran out of time"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv::capture

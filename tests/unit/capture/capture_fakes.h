@@ -1,6 +1,7 @@
 // Scripted stand-ins for the screen, accessibility, OCR and the selection.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -85,9 +86,17 @@ public:
         std::uint8_t firstPixel;
     };
     std::vector<Call> calls;
+    // Stands for a reading that takes all the time it is given and more: it
+    // returns once the deadline has passed, with nothing.
+    bool overruns = false;
 
-    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline) override {
+    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) override {
         calls.push_back({image.screenRect(), singleLine, image.pixels.empty() ? std::uint8_t{0} : image.pixels[0]});
+        if (overruns) {
+            while (Clock::now() <= deadline) {
+            }
+            return {};
+        }
         return words;
     }
     // What a reading at another size gives (the same words when not set).
@@ -117,6 +126,9 @@ public:
 struct FakeBus {
     bool silent = false;
     std::map<int, int> callsByProcess;
+    // The desktop's clock: every call moves it on by its process's callTime.
+    Clock::time_point now = Clock::now();
+    std::map<int, std::chrono::milliseconds> callTime;
 };
 
 class FakeNode : public AccessibleNode, public std::enable_shared_from_this<FakeNode> {
@@ -194,7 +206,10 @@ public:
     std::vector<TextRange> selections() override { return touch(), selected; }
 
 private:
-    void touch() { ++bus_.callsByProcess[processId_]; }
+    void touch() {
+        ++bus_.callsByProcess[processId_];
+        bus_.now += bus_.callTime[processId_];
+    }
     // Like GTK: the character nearest the point, even off the text's end.
     int nearestOffset(Point point) const {
         int line = std::max(0, (point.y - area_->y) / lineHeight);
@@ -237,6 +252,9 @@ public:
     bool silent() const override { return bus.silent; }
     void clearSilence() override { bus.silent = false; }
     int callsTo(int processId) { return bus.callsByProcess[processId]; }
+    std::function<Clock::time_point()> clock() {
+        return [this] { return bus.now; };
+    }
 };
 
 }  // namespace qv::capture::test

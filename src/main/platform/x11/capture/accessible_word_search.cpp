@@ -35,34 +35,40 @@ bool near(const Rect& box, Point point, int slack) {
 struct AccessibleWordSearch::Search {
     AccessibleDesktop& desktop;
     Deadline deadline;
-    bool late() const { return desktop.silent() || Clock::now() >= deadline; }
+    const std::function<Clock::time_point()>& clock;
+    // Whether a call went unanswered or the time ran out during the search.
+    bool timedOut = false;
+    bool late() {
+        bool isLate = desktop.silent() || clock() >= deadline;
+        timedOut = timedOut || isLate;
+        return isLate;
+    }
 };
 
 AccessibleWordSearch::AccessibleWordSearch(AccessibleDesktop& desktop, int selfProcessId,
-                                           std::chrono::milliseconds muteFor)
-    : desktop_(desktop), self_(selfProcessId), muteFor_(muteFor) {}
+                                           AccessibilityBackOff::Rules backOff,
+                                           std::function<Clock::time_point()> clock)
+    : desktop_(desktop), self_(selfProcessId), backOff_(backOff), clock_(std::move(clock)) {}
 
-bool AccessibleWordSearch::muted(int processId) const {
-    auto it = mutedUntil_.find(processId);
-    return it != mutedUntil_.end() && Clock::now() < it->second;
+bool AccessibleWordSearch::muted(int processId) const { return backOff_.muted(processId, clock_()); }
+
+void AccessibleWordSearch::noAnswerFrom(int processId) { backOff_.failed(processId, clock_()); }
+
+AccessibleWord::Miss AccessibleWordSearch::missFor(int processId, const Search& search) const {
+    if (search.timedOut) return AccessibleWord::Miss::TimedOut;
+    if (processId > 0 && muted(processId)) return AccessibleWord::Miss::Muted;
+    return AccessibleWord::Miss::NoText;
 }
-
-void AccessibleWordSearch::noAnswerFrom(int processId) {
-    if (processId <= 0) return;
-    if (++strikes_[processId] >= 2) {
-        mutedUntil_[processId] = Clock::now() + muteFor_;
-        strikes_.erase(processId);
-    }
-}
-
-void AccessibleWordSearch::answeredBy(int processId) { strikes_.erase(processId); }
 
 // The showing top-level windows that contain the point, of the applications
 // that may be asked, active ones first.
 std::vector<std::pair<NodePtr, int>> AccessibleWordSearch::windowsAt(Point point, int processId, Search& search) {
     std::vector<std::pair<NodePtr, int>> active, others;
     for (const AccessibleApplication& application : desktop_.applications()) {
-        if (Clock::now() >= search.deadline) break;
+        if (clock_() >= search.deadline) {
+            search.timedOut = true;
+            break;
+        }
         if (!application.node || (self_ > 0 && application.processId == self_)) continue;
         if (processId > 0 && application.processId != processId) continue;
         if (muted(application.processId)) continue;
@@ -76,7 +82,10 @@ std::vector<std::pair<NodePtr, int>> AccessibleWordSearch::windowsAt(Point point
             bool isActive = window->active();
             (isActive ? active : others).emplace_back(std::move(window), application.processId);
         }
-        if (desktop_.silent()) noAnswerFrom(application.processId);
+        if (desktop_.silent()) {
+            search.timedOut = true;
+            noAnswerFrom(application.processId);
+        }
     }
     desktop_.clearSilence();
     active.insert(active.end(), others.begin(), others.end());
@@ -196,9 +205,13 @@ int AccessibleWordSearch::offsetAt(AccessibleNode& text, Point point, Search& se
 
 std::optional<AccessibleWordSearch::Hit> AccessibleWordSearch::textAt(Point point, int processId, Search& search) {
     for (auto& [window, owner] : windowsAt(point, processId, search)) {
-        if (Clock::now() >= search.deadline) break;
+        if (clock_() >= search.deadline) {
+            search.timedOut = true;
+            break;
+        }
         if (muted(owner)) continue;
         desktop_.clearSilence();
+        Clock::time_point asked = clock_();
         std::optional<Hit> hit;
         bool boxesFailed = false;
         if (NodePtr text = textObjectAt(window, point, search)) {
@@ -211,11 +224,12 @@ std::optional<AccessibleWordSearch::Hit> AccessibleWordSearch::textAt(Point poin
             // This application does not answer, or gives no offsets and
             // boxes that lead nowhere (Qt 5 puts every line's boxes on the
             // first line): leave it to the screen picture.
+            search.timedOut = search.timedOut || desktop_.silent();
             noAnswerFrom(owner);
             desktop_.clearSilence();
             return std::nullopt;
         }
-        answeredBy(owner);
+        backOff_.answered(owner, clock_() - asked, clock_());
         if (hit) return hit;
         // The window holds the point but no text is readable there: a window
         // of another application may lie on top of it.
@@ -225,16 +239,25 @@ std::optional<AccessibleWordSearch::Hit> AccessibleWordSearch::textAt(Point poin
 
 AccessibleWord AccessibleWordSearch::wordAt(Point point, int processId, Deadline deadline) {
     AccessibleWord result;
-    Search search{desktop_, deadline};
+    Search search{desktop_, deadline, clock_};
     auto hit = textAt(point, processId, search);
-    if (!hit) return result;
+    if (!hit) {
+        result.miss = missFor(processId, search);
+        return result;
+    }
     int count = hit->node->characterCount();
     int start = std::max(0, hit->offset - kContext);
     int end = count >= 0 ? std::min(count, hit->offset + kContext + 1) : hit->offset + kContext + 1;
     auto text = search.late() ? std::nullopt : hit->node->text(start, end);
-    if (desktop_.silent()) noAnswerFrom(hit->processId);
+    if (desktop_.silent()) {
+        search.timedOut = true;
+        noAnswerFrom(hit->processId);
+    }
     desktop_.clearSilence();
-    if (!text) return result;
+    if (!text) {
+        result.miss = missFor(hit->processId, search);
+        return result;
+    }
     result.word = wordAroundOffset(*text, start, hit->offset);
     result.outcome = result.word.empty() ? AccessibleWord::Outcome::Blank : AccessibleWord::Outcome::Word;
     return result;
@@ -242,7 +265,7 @@ AccessibleWord AccessibleWordSearch::wordAt(Point point, int processId, Deadline
 
 std::optional<std::u16string> AccessibleWordSearch::textBetween(Point from, Point to, int processId,
                                                                 Deadline deadline) {
-    Search search{desktop_, deadline};
+    Search search{desktop_, deadline, clock_};
     auto first = textAt(from, processId, search);
     if (!first) return std::nullopt;
     auto last = textAt(to, processId, search);
@@ -264,7 +287,7 @@ std::optional<std::u16string> AccessibleWordSearch::textBetween(Point from, Poin
 }
 
 std::optional<std::u16string> AccessibleWordSearch::selectionAt(Point point, int processId, Deadline deadline) {
-    Search search{desktop_, deadline};
+    Search search{desktop_, deadline, clock_};
     auto hit = textAt(point, processId, search);
     if (!hit) return std::nullopt;
     std::vector<TextRange> ranges = hit->node->selections();

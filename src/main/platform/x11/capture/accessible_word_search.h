@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <functional>
+
+#include "main/platform/x11/capture/accessibility_backoff.h"
 
 #include "main/platform/x11/capture/accessible_tree.h"
 #include "main/platform/x11/capture/text_sources.h"
@@ -18,11 +20,12 @@ public:
     // selfProcessId: our own process, never asked (it is busy in this very
     // call, so it could only time out). An application that leaves a call
     // unanswered, or answers no offset and character boxes that lead
-    // nowhere, ends that search; when it does so in two searches in a row it
-    // is not asked again for muteFor (one slow answer on a loaded machine is
-    // not yet a dead application).
+    // nowhere, ends that search; backOff decides when such applications,
+    // and ones that answer far slower than they usually do, are left alone
+    // for a while. clock: the time (tests move it by hand).
     AccessibleWordSearch(AccessibleDesktop& desktop, int selfProcessId,
-                         std::chrono::milliseconds muteFor = std::chrono::seconds(60));
+                         AccessibilityBackOff::Rules backOff = {},
+                         std::function<Clock::time_point()> clock = [] { return Clock::now(); });
 
     AccessibleWord wordAt(Point point, int processId, Deadline deadline) override;
     std::optional<std::u16string> textBetween(Point from, Point to, int processId, Deadline deadline) override;
@@ -45,13 +48,13 @@ private:
     // toolkitOffset: whether the toolkit itself answered an offset.
     int offsetAt(AccessibleNode& text, Point point, Search& search, bool& toolkitOffset);
     void noAnswerFrom(int processId);
-    void answeredBy(int processId);
+    // Why a search for processId found nothing.
+    AccessibleWord::Miss missFor(int processId, const Search& search) const;
 
     AccessibleDesktop& desktop_;
     int self_;
-    std::chrono::milliseconds muteFor_;
-    std::map<int, Clock::time_point> mutedUntil_;
-    std::map<int, int> strikes_;
+    AccessibilityBackOff backOff_;
+    std::function<Clock::time_point()> clock_;
 };
 
 }  // namespace qv::capture

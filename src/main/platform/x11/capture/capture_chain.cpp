@@ -60,9 +60,17 @@ void CaptureChain::notePress(WindowId window, Point point) {
     press_ = PressStrip{window, point, Clock::now(), screen_.grab(strip)};
 }
 
+std::string CaptureChain::lastOutcomeText() const {
+    std::string text;
+    if (accessibilityOutcome_ && *accessibilityOutcome_ != outcome_) text = std::string(describe(*accessibilityOutcome_)) + "; ";
+    return text + describe(outcome_);
+}
+
 CaptureResult CaptureChain::capture(const CaptureRequest& request) {
     Deadline start = Clock::now();
     lastSource_ = CaptureSource::Nothing;
+    outcome_ = CaptureOutcome::NoSource;
+    accessibilityOutcome_.reset();
     Point from{request.X1, request.Y1}, to{request.X2, request.Y2};
     int processId = request.Window ? screen_.processOf(request.Window) : 0;
 
@@ -89,14 +97,26 @@ CaptureResult CaptureChain::capture(const CaptureRequest& request) {
 std::u16string CaptureChain::wordAtPoint(WindowId window, Point point, int processId, Deadline start) {
     if (accessible_) {
         AccessibleWord found = accessible_->wordAt(point, processId, start + budget_.accessibilityUntil);
-        if (found.outcome == AccessibleWord::Outcome::Blank) return {};
+        if (found.outcome == AccessibleWord::Outcome::Blank) {
+            outcome_ = CaptureOutcome::Blank;
+            return {};
+        }
         if (found.outcome == AccessibleWord::Outcome::Word) {
             std::u16string word = stripWordEdges(found.word);
             if (!word.empty()) {
                 lastSource_ = CaptureSource::Accessibility;
+                outcome_ = CaptureOutcome::AccessibilityText;
                 return word;
             }
+            outcome_ = CaptureOutcome::Blank;
+        } else {
+            switch (found.miss) {
+                case AccessibleWord::Miss::NoText: outcome_ = CaptureOutcome::AccessibilityNothing; break;
+                case AccessibleWord::Miss::TimedOut: outcome_ = CaptureOutcome::AccessibilityTimedOut; break;
+                case AccessibleWord::Miss::Muted: outcome_ = CaptureOutcome::AccessibilityMuted; break;
+            }
         }
+        accessibilityOutcome_ = outcome_;
         // Accessibility cannot tell: the picture on the screen has the last word.
     }
     return ocrWordAt(window, point, start + budget_.total);
@@ -111,7 +131,10 @@ std::u16string CaptureChain::selectionAtPoint(WindowId window, Point point, int 
         accessible_ ? accessible_->selectionAt(point, processId, start + budget_.accessibilityUntil) : std::nullopt;
     if (underPoint) {
         std::u16string text = tidySweptText(*underPoint);
-        if (!text.empty()) lastSource_ = CaptureSource::Selection;
+        if (!text.empty()) {
+            lastSource_ = CaptureSource::Selection;
+            outcome_ = CaptureOutcome::Selection;
+        }
         return text;
     }
     // Accessibility cannot tell where the selection lies: take it when the
@@ -122,6 +145,7 @@ std::u16string CaptureChain::selectionAtPoint(WindowId window, Point point, int 
     wordThere = wordAtPoint(window, point, processId, start);
     if (text.empty() || wordThere->empty() || !containsWord(text, *wordThere)) return {};
     lastSource_ = CaptureSource::Selection;
+    outcome_ = CaptureOutcome::Selection;
     return text;
 }
 
@@ -131,9 +155,12 @@ std::u16string CaptureChain::sweptText(WindowId window, Point from, Point to, in
             std::u16string tidy = tidySweptText(*text);
             if (!tidy.empty()) {
                 lastSource_ = CaptureSource::Accessibility;
+                outcome_ = CaptureOutcome::AccessibilityText;
                 return tidy;
             }
         }
+        outcome_ = CaptureOutcome::AccessibilityNothing;
+        accessibilityOutcome_ = outcome_;
     }
     return ocrSwept(window, from, to, start + budget_.total);
 }
@@ -142,19 +169,36 @@ bool CaptureChain::ocrHasTime(Deadline deadline) const {
     return recognizer_ && Clock::now() + budget_.minimumForOcr <= deadline;
 }
 
+bool CaptureChain::ocrMayStart(Deadline deadline) {
+    if (!recognizer_) return false;  // accessibility's outcome stands, or NoSource
+    if (ocrHasTime(deadline)) return true;
+    outcome_ = CaptureOutcome::OcrOutOfTime;
+    return false;
+}
+
+void CaptureChain::ocrFoundNoWord(Deadline deadline) {
+    outcome_ = Clock::now() >= deadline ? CaptureOutcome::OcrOutOfTime : CaptureOutcome::OcrNoWord;
+}
+
 std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline deadline) {
-    if (!ocrHasTime(deadline)) return {};
+    if (!ocrMayStart(deadline)) return {};
     GrayImage strip;
     if (press_ && press_->window == window && press_->point.x == point.x && press_->point.y == point.y &&
         Clock::now() - press_->taken < kPressStripLifetime) {
         strip = std::move(press_->image);
     } else {
         Rect area = wordStripAround(point, boundsFor(window, point));
-        if (area.empty()) return {};
+        if (area.empty()) {
+            outcome_ = CaptureOutcome::OcrNoLine;
+            return {};
+        }
         strip = screen_.grab(area);
     }
     auto line = textLineAt(strip, point);
-    if (!line) return {};
+    if (!line) {
+        outcome_ = CaptureOutcome::OcrNoLine;
+        return {};
+    }
     std::vector<OcrWord> words = recognizer_->recognize(line->image, true, deadline);
     // A point in the gap between two letters of a word still belongs to it;
     // one further away than a quarter of the line height is on blank space.
@@ -170,14 +214,20 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
         if (again.size() == word.size() && again.substr(1) == word.substr(1) && again[0] == lowerCase(word[0]))
             word = again;
     }
-    if (!word.empty()) lastSource_ = CaptureSource::Ocr;
+    if (word.empty()) {
+        ocrFoundNoWord(deadline);
+        return word;
+    }
+    lastSource_ = CaptureSource::Ocr;
+    outcome_ = CaptureOutcome::OcrText;
     return word;
 }
 
 std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Deadline deadline) {
-    if (!ocrHasTime(deadline)) return {};
+    if (!ocrMayStart(deadline)) return {};
     if (to.y < from.y || (to.y == from.y && to.x < from.x)) std::swap(from, to);
     Rect area = sweptStripBetween(from, to, boundsFor(window, from));
+    outcome_ = CaptureOutcome::OcrNoLine;
     if (area.empty()) return {};
     GrayImage strip = screen_.grab(area);
     auto firstLine = textLineAt(strip, from);
@@ -187,7 +237,12 @@ std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Dea
     Rect lines{area.x, firstLine->band.y, area.width, lastLine->band.bottom() - firstLine->band.y};
     std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, lines)), singleLine, deadline);
     std::u16string text = wordsBetween(words, from, to);
-    if (!text.empty()) lastSource_ = CaptureSource::Ocr;
+    if (text.empty()) {
+        ocrFoundNoWord(deadline);
+        return text;
+    }
+    lastSource_ = CaptureSource::Ocr;
+    outcome_ = CaptureOutcome::OcrText;
     return text;
 }
 

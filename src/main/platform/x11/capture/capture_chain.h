@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "main/platform/capture_engine.h"
+#include "main/platform/x11/capture/capture_outcome.h"
 #include "main/platform/x11/capture/capture_plan.h"
 #include "main/platform/x11/capture/text_sources.h"
 
@@ -27,6 +29,12 @@ public:
 
     // Where the last capture's text came from (Nothing when it found nothing).
     CaptureSource lastSource() const { return lastSource_; }
+    // Why the last capture ended: the source of its text, or the last step
+    // that found nothing (OCR's, when accessibility passed the word on).
+    CaptureOutcome lastOutcome() const { return outcome_; }
+    // The same in words, with what accessibility said before OCR had its
+    // turn: "accessibility timed out; OCR found no word".
+    std::string lastOutcomeText() const;
 
 private:
     struct PressStrip {
@@ -44,6 +52,11 @@ private:
     std::u16string ocrWordAt(WindowId window, Point point, Deadline deadline);
     std::u16string ocrSwept(WindowId window, Point from, Point to, Deadline deadline);
     bool ocrHasTime(Deadline deadline) const;
+    // Whether OCR is there and has time; records why not.
+    bool ocrMayStart(Deadline deadline);
+    // Records why OCR read no word on the line it was given: it ran past
+    // the deadline, or no word is at the point.
+    void ocrFoundNoWord(Deadline deadline);
 
     ScreenReader& screen_;
     AccessibleText* accessible_;
@@ -52,6 +65,9 @@ private:
     CaptureBudget budget_;
     std::optional<PressStrip> press_;
     CaptureSource lastSource_ = CaptureSource::Nothing;
+    CaptureOutcome outcome_ = CaptureOutcome::NoSource;
+    // What accessibility said when it left the capture to OCR.
+    std::optional<CaptureOutcome> accessibilityOutcome_;
 };
 
 }  // namespace qv::capture

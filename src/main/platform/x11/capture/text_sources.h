@@ -24,8 +24,15 @@ struct AccessibleWord {
         Unknown,  // no readable text at the point, the point is off the nearest character's
                   // box, no accessibility, or no answer in time
     };
+    // Why an Unknown outcome came about.
+    enum class Miss {
+        NoText,    // the application answered, but no readable text is at the point
+        TimedOut,  // a call went unanswered, or the time for accessibility ran out
+        Muted,     // the application is not being asked for now
+    };
     Outcome outcome = Outcome::Unknown;
     std::u16string word;
+    Miss miss = Miss::NoText;
 };
 
 class AccessibleText {

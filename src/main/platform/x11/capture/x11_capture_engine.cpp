@@ -38,8 +38,13 @@ CaptureResult X11CaptureEngine::Capture(const CaptureRequest& request) {
     static const bool timing = std::getenv("QUORVANE_TIMING") != nullptr;
     if (timing) {
         static constexpr const char* kNames[] = {"nothing", "selection", "accessibility", "ocr"};
-        std::fprintf(stderr, "quorvane: capture source %s\n", kNames[static_cast<int>(chain_->lastSource())]);
+        std::fprintf(stderr, "quorvane: capture source %s (%s)\n", kNames[static_cast<int>(chain_->lastSource())],
+                     chain_->lastOutcomeText().c_str());
     }
+    // An empty capture always says why: the user saw nothing happen.
+    if (result.Word.empty())
+        std::fprintf(stderr, "quorvane: capture at %d,%d came back empty: %s\n", request.X1, request.Y1,
+                     chain_->lastOutcomeText().c_str());
     return result;
 }
 
