@@ -13,8 +13,9 @@ namespace {
 // leaves faint pixels between lines that are not text).
 constexpr int kInkContrast = 48;
 constexpr int kBandPadding = 3;
-// Screen text lines are at most this tall; a taller run of ink in one column
-// is a border, a scrollbar or a rule.
+// A run of ink in one column this tall may be a border, a scrollbar or a
+// rule; it is one only when it is also much taller than the line beside it
+// (large display text has strokes taller than this).
 constexpr int kLongVerticalRun = 36;
 // Glyph strokes are narrower than this; a longer solid run is a rule.
 constexpr int kLongHorizontalRun = 48;
@@ -24,25 +25,43 @@ constexpr int kDottedGap = 2;
 constexpr int kDecidingHalfWidth = 48;
 // Columns either side of the point beyond which the line is cut at a word space.
 constexpr int kRunReach = 120;
-// Columns either side of the point whose most common level is the background.
-constexpr int kBackgroundHalfWidth = 64;
+// Columns and rows either side of the point whose most common level is the
+// background: near enough to stay on a button's fill, wide enough to look
+// past the strokes of large letters.
+constexpr int kBackgroundHalfWidth = 32;
+constexpr int kBackgroundHalfHeight = 12;
+// Dotted rows: dots at most this wide, at least this many at an even pitch.
+constexpr int kDotMaxWidth = 3;
+constexpr int kDotMaxPitch = 16;
+constexpr int kMinDots = 8;
 
-enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2 };
+// TallStroke: a long vertical run, furniture until the line it stands beside
+// shows it is a stroke of large text.
+enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2, TallStroke = 3 };
+
+struct TallRun {
+    int x = 0, first = 0, last = 0;
+};
 
 struct InkMap {
     int width = 0, height = 0;
     int background = 0;
     std::vector<std::uint8_t> kind;
     std::vector<bool> wall;  // columns mostly furniture
+    std::vector<TallRun> tallRuns;
+
+    bool furniture(int x, int y) const { return at(x, y) >= Furniture; }
 
     std::uint8_t at(int x, int y) const { return kind[static_cast<std::size_t>(y) * width + x]; }
     std::uint8_t& at(int x, int y) { return kind[static_cast<std::size_t>(y) * width + x]; }
 };
 
-int levelAround(const GrayImage& image, int column) {
+int levelAround(const GrayImage& image, int column, int row) {
     std::array<int, 256> counts{};
     int from = std::max(0, column - kBackgroundHalfWidth), to = std::min(image.width, column + kBackgroundHalfWidth + 1);
-    for (int y = 0; y < image.height; ++y)
+    row = std::clamp(row, 0, image.height - 1);
+    int top = std::max(0, row - kBackgroundHalfHeight), bottom = std::min(image.height, row + kBackgroundHalfHeight + 1);
+    for (int y = top; y < bottom; ++y)
         for (int x = from; x < to; ++x) ++counts[image.at(x, y)];
     return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
@@ -52,9 +71,11 @@ void markLongVerticalRuns(InkMap& map) {
     for (int x = 0; x < map.width; ++x) {
         int start = -1, lastInk = -1;
         auto finish = [&] {
-            if (start >= 0 && lastInk - start + 1 >= longRun)
+            if (start >= 0 && lastInk - start + 1 >= longRun) {
                 for (int y = start; y <= lastInk; ++y)
-                    if (map.at(x, y) == Ink) map.at(x, y) = Furniture;
+                    if (map.at(x, y) == Ink) map.at(x, y) = TallStroke;
+                map.tallRuns.push_back(TallRun{x, start, lastInk});
+            }
             start = -1;
         };
         for (int y = 0; y < map.height; ++y) {
@@ -80,28 +101,81 @@ void markLongHorizontalRuns(InkMap& map) {
             int end = x;
             while (end < map.width && map.at(end, y) != Blank) ++end;
             if (end - x >= kLongHorizontalRun)
-                for (int i = x; i < end; ++i) map.at(i, y) = Furniture;
+                for (int i = x; i < end; ++i)
+                    if (map.at(i, y) == Ink) map.at(i, y) = Furniture;
             x = end;
         }
     }
 }
 
-InkMap inkMapOf(const GrayImage& image, int column) {
+// Rows of evenly spaced dots standing alone (nothing directly above or below
+// most of them): a dotted rule or underline, or one row of a grid's dots,
+// which may fill the one blank row between two lines of text.
+void markDottedRows(InkMap& map) {
+    struct Segment {
+        int first, last;
+        bool alone;
+    };
+    auto blankAt = [&](int x, int y) { return y < 0 || y >= map.height || map.at(x, y) == Blank; };
+    std::vector<Segment> segments;
+    for (int y = 0; y < map.height; ++y) {
+        segments.clear();
+        for (int x = 0; x < map.width;) {
+            if (map.at(x, y) == Blank) {
+                ++x;
+                continue;
+            }
+            Segment segment{x, x, true};
+            while (segment.last + 1 < map.width && map.at(segment.last + 1, y) != Blank) ++segment.last;
+            for (int i = segment.first; i <= segment.last; ++i)
+                segment.alone = segment.alone && blankAt(i, y - 1) && blankAt(i, y + 1);
+            segments.push_back(segment);
+            x = segment.last + 1;
+        }
+        auto narrow = [&](std::size_t i) { return segments[i].last - segments[i].first < kDotMaxWidth; };
+        for (std::size_t first = 0; first < segments.size();) {
+            std::size_t end = first + 1;
+            if (narrow(first) && end < segments.size() && narrow(end)) {
+                int pitch = segments[end].first - segments[first].first;
+                while (pitch <= kDotMaxPitch && end < segments.size() && narrow(end) &&
+                       std::abs(segments[end].first - segments[end - 1].first - pitch) <= 1)
+                    ++end;
+            }
+            std::size_t dots = end - first, alone = 0;
+            for (std::size_t i = first; i < end; ++i) alone += segments[i].alone;
+            if (dots >= kMinDots && alone * 4 >= dots * 3)
+                for (std::size_t i = first; i < end; ++i)
+                    for (int x = segments[i].first; x <= segments[i].last; ++x) map.at(x, y) = Furniture;
+            // The segment that broke a short chain may start the next one.
+            first = end - first >= 2 && dots < kMinDots ? end - 1 : end;
+        }
+    }
+}
+
+// Walls are columns mostly taken by long vertical runs. Horizontal furniture
+// does not count: the fill around a small button is wide runs above and below
+// it, yet no wall.
+void findWalls(InkMap& map) {
+    map.wall.assign(map.width, false);
+    for (int x = 0; x < map.width; ++x) {
+        int furniture = 0;
+        for (int y = 0; y < map.height; ++y) furniture += map.at(x, y) == TallStroke;
+        map.wall[x] = furniture * 2 >= map.height;
+    }
+}
+
+InkMap inkMapOf(const GrayImage& image, int column, int row) {
     InkMap map;
     map.width = image.width;
     map.height = image.height;
-    map.background = levelAround(image, column);
+    map.background = levelAround(image, column, row);
     map.kind.resize(image.pixels.size());
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         map.kind[i] = std::abs(image.pixels[i] - map.background) >= kInkContrast ? Ink : Blank;
     markLongVerticalRuns(map);
+    markDottedRows(map);
     markLongHorizontalRuns(map);
-    map.wall.resize(map.width);
-    for (int x = 0; x < map.width; ++x) {
-        int furniture = 0;
-        for (int y = 0; y < map.height; ++y) furniture += map.at(x, y) == Furniture;
-        map.wall[x] = furniture * 2 >= map.height;
-    }
+    findWalls(map);
     return map;
 }
 
@@ -155,28 +229,78 @@ std::optional<Span> inkedRowsAround(const InkMap& map, int row, Span columns, in
     return rows;
 }
 
-// A text cursor: one or two columns of unbroken ink that reach both above
-// and below every other column's ink on the line (a caret standing against
-// the first letter read as a capital: "|market" as "Market").
+// The most common width of the horizontal runs of ink on these rows: the
+// line's glyph stems.
+int stemWidth(const InkMap& map, Span rows, Span columns) {
+    std::array<int, 16> counts{};
+    for (int y = rows.first; y <= rows.last; ++y)
+        for (int x = columns.first; x <= columns.last;) {
+            if (map.at(x, y) != Ink) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end <= columns.last && map.at(end, y) == Ink) ++end;
+            if (end - x < static_cast<int>(counts.size())) ++counts[end - x];
+            x = end;
+        }
+    return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// The narrowest horizontal run of ink through column x on rows top..bottom.
+int narrowestAcross(const InkMap& map, int x, int top, int bottom, Span columns) {
+    int narrowest = map.width;
+    for (int y = top; y <= bottom; ++y) {
+        int left = x, right = x;
+        while (left > columns.first && map.at(left - 1, y) == Ink) --left;
+        while (right < columns.last && map.at(right + 1, y) == Ink) ++right;
+        narrowest = std::min(narrowest, right - left + 1);
+    }
+    return narrowest;
+}
+
+// A text cursor: a column of unbroken ink that either reaches both above and
+// below every other column's ink on the line (a caret standing against the
+// first letter read as a capital: "|market" as "Market"), or is thinner than
+// the glyph stems, as tall as the ink of the letters near it, and reaches
+// below their baseline at least as low as they do (a descender ending on
+// the cursor's last row: "|garden" read as "barden"). A letter's stem is as
+// wide as the others, and a thin one ("l") ends on the baseline.
 void markCarets(InkMap& map, Span rows, Span columns) {
     std::vector<int> top(map.width, map.height), bottom(map.width, -1);
     for (int x = columns.first; x <= columns.last; ++x)
         for (int y = rows.first; y <= rows.last; ++y)
             if (map.at(x, y) == Ink) top[x] = std::min(top[x], y), bottom[x] = std::max(bottom[x], y);
+    std::vector<int> bottoms(map.height, 0);
+    for (int x = columns.first; x <= columns.last; ++x)
+        if (bottom[x] >= 0) ++bottoms[bottom[x]];
+    int baseline = static_cast<int>(std::max_element(bottoms.begin(), bottoms.end()) - bottoms.begin());
+    int stem = stemWidth(map, rows, columns);
+    int near = 2 * (rows.last - rows.first + 1);
+    std::vector<int> carets;
     for (int x = columns.first; x <= columns.last; ++x) {
         if (bottom[x] < 0) continue;
         bool unbroken = true;
         for (int y = top[x]; y <= bottom[x] && unbroken; ++y) unbroken = map.at(x, y) == Ink;
         if (!unbroken) continue;
-        int othersTop = map.height, othersBottom = -1;
+        int othersTop = map.height, othersBottom = -1, nearTop = map.height, nearBottom = -1;
         for (int other = columns.first; other <= columns.last; ++other) {
             if (std::abs(other - x) <= 1 || bottom[other] < 0) continue;
             othersTop = std::min(othersTop, top[other]);
             othersBottom = std::max(othersBottom, bottom[other]);
+            if (std::abs(other - x) > near) continue;
+            nearTop = std::min(nearTop, top[other]);
+            nearBottom = std::max(nearBottom, bottom[other]);
         }
-        if (othersBottom >= 0 && top[x] < othersTop && bottom[x] > othersBottom)
-            for (int y = top[x]; y <= bottom[x]; ++y) map.at(x, y) = Furniture;
+        if (othersBottom < 0) continue;
+        bool beyondAll = top[x] < othersTop && bottom[x] > othersBottom;
+        bool thinAndLow = nearBottom >= 0 && bottom[x] > baseline && bottom[x] >= nearBottom &&
+                          bottom[x] - top[x] >= nearBottom - nearTop &&
+                          narrowestAcross(map, x, top[x], bottom[x], columns) < stem;
+        if (beyondAll || thinAndLow) carets.push_back(x);
     }
+    for (int x : carets)
+        for (int y = top[x]; y <= bottom[x]; ++y) map.at(x, y) = Furniture;
 }
 
 // The text run through column x on these rows: it ends at a blank gap wider
@@ -200,8 +324,10 @@ Span textRunAround(const InkMap& map, int x, Span rows, Span walls, int maxGap, 
 }
 
 // Black ink on white whatever the colours: each pixel by its distance from
-// the background, the furniture painted out.
-GrayImage inkOnWhite(const GrayImage& image, const InkMap& map, Span columns, Span rows) {
+// the background, the furniture painted out, and the padding rows above and
+// below the line's ink left blank (they hold the descenders of the line above
+// and the tops of the line below).
+GrayImage inkOnWhite(const GrayImage& image, const InkMap& map, Span columns, Span rows, Span inkRows) {
     int strongest = kInkContrast;
     for (int y = rows.first; y <= rows.last; ++y)
         for (int x = columns.first; x <= columns.last; ++x)
@@ -213,11 +339,51 @@ GrayImage inkOnWhite(const GrayImage& image, const InkMap& map, Span columns, Sp
     out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
     for (int y = rows.first; y <= rows.last; ++y) {
         for (int x = columns.first; x <= columns.last; ++x) {
-            int contrast = map.at(x, y) == Furniture ? 0 : std::abs(image.at(x, y) - map.background);
+            bool blank = map.furniture(x, y) || y < inkRows.first || y > inkRows.last;
+            int contrast = blank ? 0 : std::abs(image.at(x, y) - map.background);
             out.pixels.push_back(static_cast<std::uint8_t>(255 - std::min(255, contrast * 255 / strongest)));
         }
     }
     return out;
+}
+
+Span decidingColumns(const InkMap& map, int column) {
+    Span walls = betweenWalls(map, column);
+    return Span{std::max(walls.first, column - kDecidingHalfWidth), std::min(walls.last, column + kDecidingHalfWidth)};
+}
+
+// Long vertical runs were set aside as furniture. One is a border only when
+// it is much taller than the line through the point and runs past it; the
+// others are strokes of large text and are ink again. Giving strokes back
+// makes the line taller, which may clear more of them. With no line found
+// beside them, only runs through the whole strip stay furniture.
+void restoreGlyphStrokes(InkMap& map, int column, int row, int maxReach) {
+    bool restored = true;
+    while (restored && !map.tallRuns.empty()) {
+        restored = false;
+        Span deciding = decidingColumns(map, column);
+        std::optional<Span> ink;
+        if (deciding.last >= deciding.first) ink = inkedRowsAround(map, row, deciding, maxReach);
+        for (std::size_t i = 0; i < map.tallRuns.size();) {
+            const TallRun& run = map.tallRuns[i];
+            int height = run.last - run.first + 1;
+            bool border = run.first <= kDottedGap && run.last >= map.height - 1 - kDottedGap;
+            if (ink) {
+                int lineHeight = ink->last - ink->first + 1;
+                border = height >= 2 * lineHeight &&
+                         (run.first < ink->first - lineHeight / 2 || run.last > ink->last + lineHeight / 2);
+            }
+            if (border) {
+                ++i;
+                continue;
+            }
+            for (int y = run.first; y <= run.last; ++y)
+                if (map.at(run.x, y) == TallStroke) map.at(run.x, y) = Ink;
+            map.tallRuns.erase(map.tallRuns.begin() + static_cast<std::ptrdiff_t>(i));
+            restored = true;
+        }
+        if (restored) findWalls(map);
+    }
 }
 
 }  // namespace
@@ -250,7 +416,8 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     if (image.empty()) return std::nullopt;
     int column = std::clamp(point.x - image.origin.x, 0, image.width - 1);
     int row = point.y - image.origin.y;
-    InkMap map = inkMapOf(image, column);
+    InkMap map = inkMapOf(image, column, row);
+    restoreGlyphStrokes(map, column, row, maxReach);
     Span walls = betweenWalls(map, column);
     if (walls.last < walls.first) return std::nullopt;
     Span deciding{std::max(walls.first, column - kDecidingHalfWidth), std::min(walls.last, column + kDecidingHalfWidth)};
@@ -268,13 +435,13 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     line.band = Rect{image.origin.x + columns.first, image.origin.y + rows.first, columns.last - columns.first + 1,
                      rows.last - rows.first + 1};
     line.textHeight = textHeight;
-    line.image = inkOnWhite(image, map, columns, rows);
+    line.image = inkOnWhite(image, map, columns, rows, *ink);
     return line;
 }
 
 std::optional<Rect> lineBandAt(const GrayImage& image, int y, int maxReach) {
     if (image.empty()) return std::nullopt;
-    InkMap map = inkMapOf(image, image.width / 2);
+    InkMap map = inkMapOf(image, image.width / 2, y - image.origin.y);
     auto ink = inkedRowsAround(map, y - image.origin.y, Span{0, map.width - 1}, maxReach);
     if (!ink) return std::nullopt;
     int top = std::max(0, ink->first - kBandPadding), bottom = std::min(map.height - 1, ink->last + kBandPadding);

@@ -16,13 +16,15 @@ int backgroundLevel(const GrayImage& image);
 struct TextLine {
     Rect band;       // screen rows of the line (padded a little), across the text run at the point
     int textHeight;  // rows of ink in the line, padding left out
-    GrayImage image; // band's pixels as black ink on white, furniture painted out
+    GrayImage image; // band's pixels as black ink on white, furniture and padding rows painted out
 };
 
 // The line of text at point. Ink is what differs clearly from the background
-// around the point; long vertical runs (window and page edges, scrollbars,
-// table rules, dotted grid lines) and long horizontal runs (rules,
-// underlines of whole rows) are furniture, not text. Only the columns near
+// right around the point (a button's fill, not the dialog's grey); vertical
+// runs much taller than the line and past it (window and page edges,
+// scrollbars, table rules, dotted grid lines), long horizontal runs (rules,
+// underlines of whole rows), rows of evenly spaced dots and a text cursor are
+// furniture, not text. The padding rows of the picture are blank. Only the columns near
 // the point and between the nearest walls decide which rows are the line;
 // left and right it ends at a wide blank gap or a wall. When point's own row
 // is blank, the nearest inked row within maxReach rows is taken. nullopt
