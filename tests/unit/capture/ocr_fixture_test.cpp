@@ -6,7 +6,10 @@
 // strip (three or four lines) and single-line OCR returned fragments
 // ("market" read as "nor", "lantern" as "trcinandny", "tunnel" as
 // "orchia'etanet").
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,52 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"gnome-text-editor-market.png", {39, 32}, u"market", 20},
         Fixture{"gnome-text-editor-lantern.png", {110, 32}, u"lantern", 20},
         Fixture{"gnome-text-editor-lantern-left.png", {111, 32}, u"lantern", 20}));
+
+// Text drawn with Qt's offscreen platform in DejaVu Sans: the same path on
+// pictures made at test time.
+GrayImage rendered(const QString& text, int pixelSize, QColor fill, QColor ink, QRect fillArea, QSize size) {
+    static int argc = 1;
+    static char name[] = "capture_ocr_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(argc, argv);
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(214, 214, 214));
+    QPainter painter(&image);
+    painter.fillRect(fillArea, fill);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(fillArea, Qt::AlignCenter, text);
+    painter.end();
+    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    GrayImage out{{0, 0}, gray.width(), gray.height(), {}};
+    for (int y = 0; y < gray.height(); ++y) out.pixels.insert(out.pixels.end(), gray.constScanLine(y), gray.constScanLine(y) + gray.width());
+    return out;
+}
+
+std::u16string ocrWordAt(const GrayImage& strip, Point point) {
+    StripScreen screen(strip);
+    CaptureBudget generous;
+    generous.total = std::chrono::seconds(5);
+    CaptureChain chain(screen, nullptr, &recognizer(), nullptr, generous);
+    CaptureRequest request;
+    request.Window = 1;
+    request.X1 = request.X2 = point.x;
+    request.Y1 = request.Y2 = point.y;
+    return chain.capture(request).Word;
+}
+
+TEST(OcrRenderedTest, WhiteTextOnABlueButtonInAGreyDialog) {
+    // A 110 x 28 button in a 400 x 64 strip; the dialog's grey fills most of it.
+    GrayImage strip = rendered(QStringLiteral("Install"), 13, QColor(53, 132, 228), Qt::white, QRect(150, 18, 110, 28),
+                               QSize(400, 64));
+    ASSERT_TRUE(recognizer().ready());
+    EXPECT_EQ(toUtf8(ocrWordAt(strip, Point{205, 32})), "Install");
+}
 
 }  // namespace
 }  // namespace qv::capture
