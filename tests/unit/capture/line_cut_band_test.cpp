@@ -111,6 +111,19 @@ TEST(LineCutBand, AThinLetterEndingOnTheBaselineIsNoCursor) {
     EXPECT_LE(line->image.at(26 - line->band.x, 34 - line->band.y), 10);
 }
 
+TEST(LineCutBand, AThinDescenderStemThatDoesNotRiseAboveTheLettersIsNoCursor) {
+    // A one-pixel stem of a "p" from row 29 down to row 42, as tall as the
+    // line's ink and lower than its baseline, but starting below the most
+    // common top of the letters (row 28), where a cursor rises above them
+    // ("pencil" once read as "vencil").
+    Strip strip(300, 64, 255);
+    strip.words(28, 12, 0);
+    for (int y = 29; y <= 42; ++y) strip.set(27, y, 0);
+    auto line = textLineAt(strip.image, Point{40, 34});
+    ASSERT_TRUE(line);
+    EXPECT_LE(line->image.at(27 - line->band.x, 41 - line->band.y), 10);  // the stem stays
+}
+
 TEST(LineCutBand, DisplaySizeTextKeepsItsStrokes) {
     // Letters 56 rows tall (cap height of 80 px text) in a 64-row strip:
     // stems 8 pixels wide from row 4, lower-case bowls from row 24.

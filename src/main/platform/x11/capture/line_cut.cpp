@@ -264,8 +264,9 @@ int narrowestAcross(const InkMap& map, int x, int top, int bottom, Span columns)
 // first letter read as a capital: "|market" as "Market"), or is thinner than
 // the glyph stems, as tall as the ink of the letters near it, and reaches
 // below their baseline at least as low as they do (a descender ending on
-// the cursor's last row: "|garden" read as "barden"). A letter's stem is as
-// wide as the others, and a thin one ("l") ends on the baseline.
+// the cursor's last row: "|garden" read as "barden"), rising well above the
+// x-height. A letter's stem is as wide as the others, a thin one ("l") ends
+// on the baseline, and a descender's stem ("p") starts at the x-height.
 void markCarets(InkMap& map, Span rows, Span columns) {
     std::vector<int> top(map.width, map.height), bottom(map.width, -1);
     for (int x = columns.first; x <= columns.last; ++x)
@@ -275,6 +276,13 @@ void markCarets(InkMap& map, Span rows, Span columns) {
     for (int x = columns.first; x <= columns.last; ++x)
         if (bottom[x] >= 0) ++bottoms[bottom[x]];
     int baseline = static_cast<int>(std::max_element(bottoms.begin(), bottoms.end()) - bottoms.begin());
+    // The most common top is the x-height line: a caret rises well above it,
+    // the stem of a "p" or "q" starts on it.
+    std::vector<int> tops(map.height, 0);
+    for (int x = columns.first; x <= columns.last; ++x)
+        if (bottom[x] >= 0) ++tops[top[x]];
+    const int xHeightTop = static_cast<int>(std::max_element(tops.begin(), tops.end()) - tops.begin());
+    const int rise = std::max(2, (baseline - xHeightTop) / 4);
     int stem = stemWidth(map, rows, columns);
     int near = 2 * (rows.last - rows.first + 1);
     std::vector<int> carets;
@@ -295,6 +303,7 @@ void markCarets(InkMap& map, Span rows, Span columns) {
         if (othersBottom < 0) continue;
         bool beyondAll = top[x] < othersTop && bottom[x] > othersBottom;
         bool thinAndLow = nearBottom >= 0 && bottom[x] > baseline && bottom[x] >= nearBottom &&
+                          top[x] + rise <= xHeightTop &&
                           bottom[x] - top[x] >= nearBottom - nearTop &&
                           narrowestAcross(map, x, top[x], bottom[x], columns) < stem;
         if (beyondAll || thinAndLow) carets.push_back(x);
