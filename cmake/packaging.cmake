@@ -74,8 +74,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng, espeak-ng-data, hicolor-icon-theme")
 # Reading words through accessibility needs the accessibility bus.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, shared-mime-info, desktop-file-utils")
-# Dictionaries to convert into glossaries.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dict-freedict-eng-deu, dict-wn")
+# Dictionaries to convert into glossaries, and OCR data for the source
+# languages of glossaries other than English (used when installed).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dict-freedict-eng-deu, dict-wn, tesseract-ocr-deu, tesseract-ocr-fra, tesseract-ocr-spa, tesseract-ocr-ita, tesseract-ocr-tur")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/cmake/debian/postinst
     ${CMAKE_SOURCE_DIR}/cmake/debian/postrm)

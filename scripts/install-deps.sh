@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libxi-dev libxtst-dev libxfixes-dev
   libatspi2.0-dev libtesseract-dev tesseract-ocr-eng
+  # OCR of German and French words (the OCR fixture reads "Häuser" with German data)
+  tesseract-ocr-deu tesseract-ocr-fra
   libdbus-1-dev
   libespeak-ng-dev espeak-ng-data libpcaudio-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -14,6 +14,7 @@
 #include "common/web_addresses.h"
 #include "main/app/timing_marks.h"
 #include "main/glossary/language_code.h"
+#include "main/glossary/ocr_languages.h"
 #include "main/glossary/result_page.h"
 #include "main/glossary/show_translation.h"
 #include "main/glossary/title_bar_text.h"
@@ -222,6 +223,16 @@ void FrmMain::passEnded(LoadedGlossaries outcome) {
     if (unloading_) return;  // the program is ending: the set is not needed
     glossaries_ = std::move(outcome.set);
     timingMark("glossaries in");
+    // Words on the screen are read in the glossaries' source languages too
+    // (English data alone reads "Häuser" as "Hauser"); the engine reloads its
+    // model only when that list changed.
+    if (captureEngine_) {
+        try {
+            captureEngine_->setRecognitionLanguages(ocrLanguagesOf(glossaries_));
+        } catch (...) {
+            logException("choosing the languages of words on the screen", std::current_exception());
+        }
+    }
     for (GlossariesLoaded& done : std::exchange(runningDone_, {})) {
         try {
             done(outcome.error);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "main/platform/input_monitor.h"
 
@@ -38,6 +39,10 @@ public:
     virtual CaptureResult Capture(const CaptureRequest& request) = 0;
     // Asked once, after the engine is made.
     virtual MissingCaptureSources missingSources() const { return {}; }
+    // The languages of the words to expect on the screen, as Tesseract codes
+    // ("eng", "deu"), told after each load of the glossaries. An engine that
+    // reads no pictures ignores them.
+    virtual void setRecognitionLanguages(const std::vector<std::string>& codes) { (void)codes; }
 };
 
 // Told of each trigger press at press time, before the release is reported

@@ -19,6 +19,21 @@ TEST_F(FrmMainTest, LoadingSetsEverythingUpInOrderAndStaysHidden) {
     EXPECT_EQ(window().windowTitle().toStdString(), "quorvane_main_window");
 }
 
+// OCR reads the source languages of the loaded glossaries; the engine is
+// told after each load (it reloads its model only when they changed).
+TEST_F(FrmMainTest, TheCaptureEngineIsToldTheGlossariesSourceLanguagesAfterEachLoad) {
+    FrmMain& f = load();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->languageCalls, std::vector<std::vector<std::string>>{{"eng"}});  // both English-*
+    data.glossary("de.glossary", "German-English|GERMAN%Haus|house|||%");
+    data.glossary("es.glossary", "Espanol-English|UNKNOWN%casa|house|||%");  // by its title
+    data.map("data\\en.glossary|data\\de.glossary|data\\es.glossary|");
+    f.LoadGlossaries();
+    EXPECT_EQ(f.glossaries().titles.size(), 3u);
+    ASSERT_EQ(capture->languageCalls.size(), 2u);
+    EXPECT_EQ(capture->languageCalls.back(), (std::vector<std::string>{"eng", "deu", "spa"}));
+}
+
 struct LoadFailure {
     const char* name;
     std::string config;

@@ -25,6 +25,8 @@ public:
         return CaptureResult{word};
     }
     MissingCaptureSources missingSources() const override { return missing; }
+    void setRecognitionLanguages(const std::vector<std::string>& codes) override { languageCalls.push_back(codes); }
+    std::vector<std::vector<std::string>> languageCalls;  // each call's codes, in order
 };
 
 }  // namespace qv::fake

@@ -69,19 +69,36 @@ GrayImage withMargin(const GrayImage& image, int margin) {
 
 }  // namespace
 
-TesseractRecognizer::TesseractRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+TesseractRecognizer::TesseractRecognizer(const std::string& languages, const std::string& folder)
+    : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+    load(languages, folder);
+}
+
+TesseractRecognizer::~TesseractRecognizer() {
+    if (api_) api_->End();
+}
+
+bool TesseractRecognizer::load(const std::string& languages, const std::string& folder) {
     keepOpenMpToThisThread();
-    ready_ = api_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
-    if (!ready_) return;
+    api_->End();
+    ready_ = api_->Init(folder.empty() ? nullptr : folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+    languages_ = ready_ ? languages : std::string();
+    if (!ready_) return false;
     api_->SetVariable("debug_file", "/dev/null");  // no "Estimating resolution" chatter on stderr
     // The line is always dark on white here: no second pass on an inverted copy.
     api_->SetVariable("tessedit_do_invert", "0");
     GrayImage blank{{0, 0}, 64, 24, std::vector<std::uint8_t>(64 * 24, 255)};
     recognize(blank, true, Clock::now() + std::chrono::seconds(5));
+    return true;
 }
 
-TesseractRecognizer::~TesseractRecognizer() {
-    if (api_) api_->End();
+bool TesseractRecognizer::setLanguages(const std::string& languages, const std::string& folder) {
+    if (ready_ && languages == languages_) return true;  // the folder alone changes nothing read
+    if (load(languages, folder)) return true;
+    lastError_ = "Tesseract could not load \"" + languages + "\" from " +
+                 (folder.empty() ? std::string("its data folder") : folder);
+    load("eng", {});
+    return false;
 }
 
 std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, Deadline deadline) {

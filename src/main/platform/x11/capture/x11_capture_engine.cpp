@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/text.h"
 #include "main/platform/x11/capture/atspi_accessible_text.h"
+#include "main/platform/x11/capture/tessdata_languages.h"
 #include "main/platform/x11/capture/tesseract_recognizer.h"
 #include "main/platform/x11/capture/x_primary_selection.h"
 #include "main/platform/x11/capture/x_screen_reader.h"
@@ -51,5 +53,17 @@ CaptureResult X11CaptureEngine::Capture(const CaptureRequest& request) {
 bool X11CaptureEngine::hasAccessibility() const { return accessible_->ready(); }
 
 bool X11CaptureEngine::hasOcr() const { return recognizer_->ready(); }
+
+void X11CaptureEngine::setRecognitionLanguages(const std::vector<std::string>& codes) {
+    // Without English data OCR was never on: the chain does not use it.
+    if (!recognizer_->ready()) return;
+    const TessdataLanguages installed = installedLanguages(codes, tessdataFolders(std::getenv("TESSDATA_PREFIX")));
+    if (installed.folder.empty()) return;  // English from Tesseract's own folder stays
+    if (!recognizer_->setLanguages(installed.languages, installed.folder))
+        logError("loading OCR data for the glossaries' languages", err::FileNotFound,
+                 fromUtf8(recognizer_->lastError() + "; words on the screen are read as English"));
+}
+
+std::string X11CaptureEngine::recognitionLanguages() const { return recognizer_->languages(); }
 
 }  // namespace qv::capture

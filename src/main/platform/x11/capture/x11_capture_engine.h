@@ -44,6 +44,11 @@ public:
     bool hasAccessibility() const;
     bool hasOcr() const;
     MissingCaptureSources missingSources() const override { return {!hasAccessibility(), !hasOcr()}; }
+    // Reloads the OCR model with those of the languages whose data is
+    // installed (English always), only when that set changed.
+    void setRecognitionLanguages(const std::vector<std::string>& codes) override;
+    // The languages OCR reads now ("eng+deu"); empty without OCR.
+    std::string recognitionLanguages() const;
     // Where the last capture's text came from (for diagnostics and measurements).
     CaptureSource lastSource() const { return chain_->lastSource(); }
 
