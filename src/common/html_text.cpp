@@ -423,18 +423,4 @@ std::u16string htmlToLine(std::u16string_view html, std::u16string_view separato
     return out;
 }
 
-std::u16string escapeHtmlText(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&': out += u"&amp;"; break;
-            case u'<': out += u"&lt;"; break;
-            case u'>': out += u"&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace qv

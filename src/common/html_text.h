@@ -32,7 +32,4 @@ std::u16string htmlToText(std::u16string_view html, SourceLineBreaks breaks = So
 // separator, runs of blanks as one space.
 std::u16string htmlToLine(std::u16string_view html, std::u16string_view separator);
 
-// "&", "<" and ">" as character references, so the text shows as it is in a page.
-std::u16string escapeHtmlText(std::u16string_view text);
-
 }  // namespace qv

@@ -45,27 +45,6 @@ def glossary_words(fields):
     return plain_words(html.unescape(" ".join(fields).replace("<br>", " ")))
 
 
-def start_dictd(folder, port, names):
-    conf = os.path.join(folder, "dictd.conf")
-    with open(conf, "w") as f:
-        f.write("global {\n  listen_to 127.0.0.1\n  port %d\n}\n" % port)
-        for name in names:
-            f.write('database %s { data "%s/%s.dict.dz"\n  index "%s/%s.index" }\n'
-                    % (name, d.DICTD_DIR, name, d.DICTD_DIR, name))
-    os.chmod(conf, 0o644)
-    server = subprocess.Popen(["dictd", "-c", conf, "--debug", "nodetach", "-p", str(port)],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    while time.time() < deadline:
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=1):
-                return server
-        except OSError:
-            time.sleep(0.2)
-    server.kill()
-    raise SystemExit("dictd did not start on port %d" % port)
-
-
 def dict_word(word):
     """A word as dictd reads it: in double quotes (a backslash in them is a
     backslash), or, when it holds a double quote, with backslash escapes."""
@@ -245,7 +224,7 @@ def main():
         os.chmod(folder, 0o755)  # dictd reads its configuration after dropping its rights
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
         port = d.free_port()
-        server = start_dictd(folder, port, args.dictionaries)
+        server = d.start_dictd(folder, port, args.dictionaries)
         try:
             connection = DictConnection(port)
             for name in args.dictionaries:

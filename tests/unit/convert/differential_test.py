@@ -98,11 +98,12 @@ def free_port():
         return s.getsockname()[1]
 
 
-def start_dictd(folder, port):
+def start_dictd(folder, port, names=DICTIONARIES):
+    """A private dictd on loopback serving the named dictionaries of DICTD_DIR."""
     conf = os.path.join(folder, "dictd.conf")
     with open(conf, "w") as f:
         f.write("global {\n  listen_to 127.0.0.1\n  port %d\n}\n" % port)
-        for name in DICTIONARIES:
+        for name in names:
             f.write('database %s { data "%s/%s.dict.dz"\n  index "%s/%s.index" }\n'
                     % (name, DICTD_DIR, name, DICTD_DIR, name))
     os.chmod(conf, 0o644)
