@@ -134,6 +134,9 @@ TEST(LineCutBand, DisplaySizeTextKeepsItsStrokes) {
         strip.box(left, 24, 40, 7, 0);                                     // an arch
         strip.box(left + 32, 24, 8, 36, 0);                                // its right leg
     }
+    // A "T": a bar 52 pixels wide (wider than any stroke of small text) on its stem.
+    strip.box(290, 4, 52, 7, 0);
+    strip.box(312, 4, 8, 56, 0);
     // A window border at the far right, through the whole strip.
     strip.box(396, 0, 2, 64, 90);
     auto line = textLineAt(strip.image, Point{100, 40});
@@ -141,6 +144,7 @@ TEST(LineCutBand, DisplaySizeTextKeepsItsStrokes) {
     EXPECT_EQ(line->textHeight, 56);
     EXPECT_LE(line->image.at(20 - line->band.x, 10 - line->band.y), 10);   // the tall stem
     EXPECT_LE(line->image.at(200 - line->band.x, 40 - line->band.y), 10);  // a short stem
+    EXPECT_LE(line->image.at(292 - line->band.x, 6 - line->band.y), 10);   // the T's bar
     EXPECT_LE(line->band.x, 20);
 }
 

@@ -7,16 +7,23 @@
 // ("market" read as "nor", "lantern" as "trcinandny", "tunnel" as
 // "orchia'etanet").
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include "common/text.h"
 #include "main/platform/x11/capture/capture_chain.h"
 #include "main/platform/x11/capture/line_cut.h"
 #include "main/platform/x11/capture/ocr_words.h"
+#include "main/platform/x11/capture/tessdata_languages.h"
 #include "main/platform/x11/capture/tesseract_recognizer.h"
 
 namespace qv::capture {
@@ -105,11 +112,29 @@ INSTANTIATE_TEST_SUITE_P(
         // gnome-text-editor (GTK 4), grey text, the caret against the first letter.
         Fixture{"gnome-text-editor-market.png", {39, 32}, u"market", 20},
         Fixture{"gnome-text-editor-lantern.png", {110, 32}, u"lantern", 20},
-        Fixture{"gnome-text-editor-lantern-left.png", {111, 32}, u"lantern", 20}));
+        Fixture{"gnome-text-editor-lantern-left.png", {111, 32}, u"lantern", 20},
+        // xterm in its core bitmap font "fixed" (6x13): 9 px glyphs at a 13 px
+        // line pitch, so the rows above a line hold the descenders of the one
+        // before ("market" under "shopping" read as "narket").
+        Fixture{"xterm-fixed-bitmap.png", {32, 36}, u"market", 13},
+        Fixture{"xterm-fixed-bitmap.png", {83, 36}, u"day", 13},
+        Fixture{"xterm-fixed-bitmap.png", {128, 36}, u"engine", 13},
+        Fixture{"xterm-fixed-bitmap.png", {32, 62}, u"garden", 13},
+        Fixture{"xterm-fixed-bitmap.png", {88, 62}, u"river", 13},
+        Fixture{"xterm-fixed-bitmap.png", {131, 62}, u"lantern", 13},
+        Fixture{"xterm-fixed-bitmap.png", {32, 88}, u"market", 13},
+        Fixture{"xterm-fixed-bitmap.png", {92, 88}, u"engine", 13},
+        Fixture{"xterm-fixed-bitmap.png", {143, 88}, u"lantern", 13}));
 
-// Text drawn with Qt's offscreen platform in DejaVu Sans: the same path on
-// pictures made at test time.
-GrayImage rendered(const QString& text, int pixelSize, QColor fill, QColor ink, QRect fillArea, QSize size) {
+// Screens drawn with Qt's offscreen platform, each the kind of screen that
+// misled the line cut or the recognizer in a real application, read through
+// the same path.
+struct Drawing {
+    QImage image;
+    Point point;  // where the trigger lands
+};
+
+void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "capture_ocr_tests";
     static char* argv[] = {name, nullptr};
@@ -117,41 +142,172 @@ GrayImage rendered(const QString& text, int pixelSize, QColor fill, QColor ink, 
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static QGuiApplication app(argc, argv);
     }
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(214, 214, 214));
-    QPainter painter(&image);
-    painter.fillRect(fillArea, fill);
-    QFont font(QStringLiteral("DejaVu Sans"));
+}
+
+QFont pixelFont(int pixelSize, const char* family = "DejaVu Sans") {
+    QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelSize);
-    painter.setFont(font);
-    painter.setPen(ink);
-    painter.drawText(fillArea, Qt::AlignCenter, text);
-    painter.end();
+    return font;
+}
+
+GrayImage grayOf(const QImage& image) {
     QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     GrayImage out{{0, 0}, gray.width(), gray.height(), {}};
     for (int y = 0; y < gray.height(); ++y) out.pixels.insert(out.pixels.end(), gray.constScanLine(y), gray.constScanLine(y) + gray.width());
     return out;
 }
 
-std::u16string ocrWordAt(const GrayImage& strip, Point point) {
-    StripScreen screen(strip);
-    CaptureBudget generous;
-    generous.total = std::chrono::seconds(5);
-    CaptureChain chain(screen, nullptr, &recognizer(), nullptr, generous);
-    CaptureRequest request;
-    request.Window = 1;
-    request.X1 = request.X2 = point.x;
-    request.Y1 = request.Y2 = point.y;
-    return chain.capture(request).Word;
+// The rows of image from `from` down to `to` (inclusive) where any pixel is darker than 160.
+std::vector<int> inkedRows(const QImage& image, int from, int to) {
+    std::vector<int> rows;
+    for (int y = from; y <= to; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
 }
 
-TEST(OcrRenderedTest, WhiteTextOnABlueButtonInAGreyDialog) {
-    // A 110 x 28 button in a 400 x 64 strip; the dialog's grey fills most of it.
-    GrayImage strip = rendered(QStringLiteral("Install"), 13, QColor(53, 132, 228), Qt::white, QRect(150, 18, 110, 28),
-                               QSize(400, 64));
-    ASSERT_TRUE(recognizer().ready());
-    EXPECT_EQ(toUtf8(ocrWordAt(strip, Point{205, 32})), "Install");
+// Two lines of labels set close, as on a form, with a grid dot every 10
+// pixels on the one blank row between them, as a form editor draws its grid
+// (read as "Parke" while only dotted columns counted as furniture: the dots
+// joined the two lines into one band).
+Drawing gridDotsBetweenLines() {
+    QImage image(400, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QFont font = pixelFont(12);
+    const QFontMetrics metrics(font);
+    const int firstBaseline = 24, secondBaseline = firstBaseline + metrics.height();
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(20, firstBaseline, QStringLiteral("pencil castle harbor"));
+        painter.drawText(20, secondBaseline, QStringLiteral("market ledger window"));
+    }
+    std::vector<int> inked = inkedRows(image, firstBaseline, secondBaseline);
+    int gap = firstBaseline;
+    for (int y = firstBaseline; y <= secondBaseline; ++y)
+        if (std::find(inked.begin(), inked.end(), y) == inked.end()) {
+            gap = y;
+            break;
+        }
+    for (int x = 3; x < image.width(); x += 10) image.setPixel(x, gap, qRgb(60, 60, 60));
+    return {image, Point{38, firstBaseline - 4}};
 }
+
+// A text cursor against the "g" of "garden": as tall as the line, its last
+// row the last row of the "g"'s descender, as an office document draws it
+// (read as "arden" or "lyarden" while only cursors reaching below every
+// glyph were painted out).
+Drawing caretBeforeADescender() {
+    QImage image(400, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QFont font = pixelFont(14);
+    const QFontMetrics metrics(font);
+    const int baseline = 36, left = 60;
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(20, baseline, QStringLiteral("a"));
+        painter.drawText(left, baseline, QStringLiteral("garden path"));
+    }
+    const int lowest = inkedRows(image, baseline, 63).back();
+    for (int y = lowest - metrics.height() + 1; y <= lowest; ++y) image.setPixel(left, y, qRgb(0, 0, 0));
+    return {image, Point{left + metrics.horizontalAdvance(QStringLiteral("gar")), baseline - 4}};
+}
+
+// A font viewer's sample: "The quick" at 80 px, the strip cutting through it
+// (read as "Ihe" while every horizontal run of 48 pixels was a rule).
+Drawing displaySizeText() {
+    QImage image(600, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QFont font = pixelFont(80);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(30, 90, QStringLiteral("The quick"));
+    }
+    return {image, Point{30 + QFontMetrics(font).horizontalAdvance(QStringLiteral("Th")), 62}};
+}
+
+// A 110 x 28 blue button with white text in a grey dialog, which fills most of the strip.
+Drawing whiteTextOnABlueButton() {
+    QImage image(400, 64, QImage::Format_RGB32);
+    image.fill(QColor(214, 214, 214));
+    {
+        QPainter painter(&image);
+        const QRect button(150, 18, 110, 28);
+        painter.fillRect(button, QColor(53, 132, 228));
+        painter.setFont(pixelFont(13));
+        painter.setPen(Qt::white);
+        painter.drawText(button, Qt::AlignCenter, QStringLiteral("Install"));
+    }
+    return {image, Point{205, 32}};
+}
+
+// German words on a line of a text editor.
+Drawing germanWords() {
+    QImage image(400, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QFont font = pixelFont(15);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(20, 36, QString::fromUtf8("alte Häuser am Fluss"));
+    }
+    return {image, Point{20 + QFontMetrics(font).horizontalAdvance(QString::fromUtf8("alte Hä")), 31}};
+}
+
+struct DrawnScreen {
+    const char* name;
+    Drawing (*draw)();
+    const char* word;
+    bool german = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawnScreen& s) { return out << s.name; }
+
+class OcrDrawnScreenTest : public ::testing::TestWithParam<DrawnScreen> {};
+
+TEST_P(OcrDrawnScreenTest, TheWordUnderThePointReadsRight) {
+    const DrawnScreen& screen = GetParam();
+    ensureGuiApplication();
+    TextRecognizer* reader = &recognizer();
+    std::optional<TesseractRecognizer> german;
+    if (screen.german) {
+        TessdataLanguages found = installedLanguages({"eng", "deu"}, tessdataFolders(std::getenv("TESSDATA_PREFIX")));
+        if (found.languages != "deu+eng") GTEST_SKIP() << "no deu.traineddata installed";
+        reader = &german.emplace(found.languages, found.folder);
+    }
+    Drawing drawing = screen.draw();
+    StripScreen strip(grayOf(drawing.image));
+    CaptureBudget generous;
+    generous.total = std::chrono::seconds(5);
+    CaptureChain chain(strip, nullptr, reader, nullptr, generous);
+    CaptureRequest request;
+    request.Window = 1;
+    request.X1 = request.X2 = drawing.point.x;
+    request.Y1 = request.Y2 = drawing.point.y;
+    EXPECT_EQ(toUtf8(chain.capture(request).Word), screen.word);
+    EXPECT_EQ(chain.lastSource(), CaptureSource::Ocr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, OcrDrawnScreenTest,
+                         ::testing::Values(DrawnScreen{"grid-dots", gridDotsBetweenLines, "pencil"},
+                                           DrawnScreen{"caret-before-descender", caretBeforeADescender, "garden"},
+                                           DrawnScreen{"display-size", displaySizeText, "The"},
+                                           DrawnScreen{"button", whiteTextOnABlueButton, "Install"},
+                                           DrawnScreen{"german", germanWords, "Häuser", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace qv::capture

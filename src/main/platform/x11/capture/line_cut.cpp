@@ -17,7 +17,9 @@ constexpr int kBandPadding = 3;
 // rule; it is one only when it is also much taller than the line beside it
 // (large display text has strokes taller than this).
 constexpr int kLongVerticalRun = 36;
-// Glyph strokes are narrower than this; a longer solid run is a rule.
+// A solid horizontal run this wide may be a rule or the edge of a fill; it is
+// one only when it is also much wider than the line is tall (the bar of a
+// display-size "T" is wider than this).
 constexpr int kLongHorizontalRun = 48;
 // A vertical run goes on over gaps this high: dotted grid lines.
 constexpr int kDottedGap = 2;
@@ -35,12 +37,16 @@ constexpr int kDotMaxWidth = 3;
 constexpr int kDotMaxPitch = 16;
 constexpr int kMinDots = 8;
 
-// TallStroke: a long vertical run, furniture until the line it stands beside
-// shows it is a stroke of large text.
-enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2, TallStroke = 3 };
+// TallStroke, WideStroke: a long vertical or horizontal run, furniture until
+// the line it belongs to shows it is a stroke of large text.
+enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2, TallStroke = 3, WideStroke = 4 };
 
 struct TallRun {
     int x = 0, first = 0, last = 0;
+};
+
+struct WideRun {
+    int y = 0, first = 0, last = 0;
 };
 
 struct InkMap {
@@ -49,6 +55,7 @@ struct InkMap {
     std::vector<std::uint8_t> kind;
     std::vector<bool> wall;  // columns mostly furniture
     std::vector<TallRun> tallRuns;
+    std::vector<WideRun> wideRuns;
 
     bool furniture(int x, int y) const { return at(x, y) >= Furniture; }
 
@@ -100,9 +107,11 @@ void markLongHorizontalRuns(InkMap& map) {
             }
             int end = x;
             while (end < map.width && map.at(end, y) != Blank) ++end;
-            if (end - x >= kLongHorizontalRun)
+            if (end - x >= kLongHorizontalRun) {
                 for (int i = x; i < end; ++i)
-                    if (map.at(i, y) == Ink) map.at(i, y) = Furniture;
+                    if (map.at(i, y) == Ink) map.at(i, y) = WideStroke;
+                map.wideRuns.push_back(WideRun{y, x, end - 1});
+            }
             x = end;
         }
     }
@@ -361,36 +370,57 @@ Span decidingColumns(const InkMap& map, int column) {
     return Span{std::max(walls.first, column - kDecidingHalfWidth), std::min(walls.last, column + kDecidingHalfWidth)};
 }
 
-// Long vertical runs were set aside as furniture. One is a border only when
-// it is much taller than the line through the point and runs past it; the
-// others are strokes of large text and are ink again. Giving strokes back
-// makes the line taller, which may clear more of them. With no line found
-// beside them, only runs through the whole strip stay furniture.
+// Long vertical and horizontal runs were set aside as furniture. A vertical
+// one is a border only when it is much taller than the line through the point
+// and runs past it, a horizontal one a rule only when it is much wider than
+// the line is tall or lies outside it; the others are strokes of large text
+// (the stems of 80 px letters, the bar of its "T") and are ink again. Giving
+// strokes back makes the line taller, which may clear more of them. With no
+// line found beside them, only vertical runs through the whole strip stay
+// furniture, and every horizontal one.
 void restoreGlyphStrokes(InkMap& map, int column, int row, int maxReach) {
-    bool restored = true;
-    while (restored && !map.tallRuns.empty()) {
-        restored = false;
-        Span deciding = decidingColumns(map, column);
-        std::optional<Span> ink;
-        if (deciding.last >= deciding.first) ink = inkedRowsAround(map, row, deciding, maxReach);
-        for (std::size_t i = 0; i < map.tallRuns.size();) {
-            const TallRun& run = map.tallRuns[i];
-            int height = run.last - run.first + 1;
-            bool border = run.first <= kDottedGap && run.last >= map.height - 1 - kDottedGap;
-            if (ink) {
-                int lineHeight = ink->last - ink->first + 1;
-                border = height >= 2 * lineHeight &&
-                         (run.first < ink->first - lineHeight / 2 || run.last > ink->last + lineHeight / 2);
-            }
-            if (border) {
+    auto giveBack = [&](auto& runs, auto isFurniture, auto restore) {
+        bool restored = false;
+        for (std::size_t i = 0; i < runs.size();) {
+            if (isFurniture(runs[i])) {
                 ++i;
                 continue;
             }
-            for (int y = run.first; y <= run.last; ++y)
-                if (map.at(run.x, y) == TallStroke) map.at(run.x, y) = Ink;
-            map.tallRuns.erase(map.tallRuns.begin() + static_cast<std::ptrdiff_t>(i));
+            restore(runs[i]);
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
             restored = true;
         }
+        return restored;
+    };
+    bool restored = true;
+    while (restored && !(map.tallRuns.empty() && map.wideRuns.empty())) {
+        Span deciding = decidingColumns(map, column);
+        std::optional<Span> ink;
+        if (deciding.last >= deciding.first) ink = inkedRowsAround(map, row, deciding, maxReach);
+        const int lineHeight = ink ? ink->last - ink->first + 1 : 0;
+        restored = giveBack(
+            map.tallRuns,
+            [&](const TallRun& run) {
+                int height = run.last - run.first + 1;
+                if (!ink) return run.first <= kDottedGap && run.last >= map.height - 1 - kDottedGap;
+                return height >= 2 * lineHeight &&
+                       (run.first < ink->first - lineHeight / 2 || run.last > ink->last + lineHeight / 2);
+            },
+            [&](const TallRun& run) {
+                for (int y = run.first; y <= run.last; ++y)
+                    if (map.at(run.x, y) == TallStroke) map.at(run.x, y) = Ink;
+            });
+        restored = giveBack(
+                       map.wideRuns,
+                       [&](const WideRun& run) {
+                           return !ink || run.last - run.first + 1 >= 2 * lineHeight || run.y < ink->first ||
+                                  run.y > ink->last;
+                       },
+                       [&](const WideRun& run) {
+                           for (int x = run.first; x <= run.last; ++x)
+                               if (map.at(x, run.y) == WideStroke) map.at(x, run.y) = Ink;
+                       }) ||
+                   restored;
         if (restored) findWalls(map);
     }
 }
