@@ -304,10 +304,10 @@ TEST_F(CaptureChainTest, AccessibilityGetsItsShareOfTheBudget) {
     EXPECT_LE(accessible.deadlines[0], after + budget.accessibilityUntil);
 }
 
-TEST_F(CaptureChainTest, SlowAccessibilityLeavesNoTimeForOcr) {
+TEST_F(CaptureChainTest, AccessibilityThatWaitsOutTheWallLimitLeavesNoTimeForOcr) {
     CaptureBudget budget{std::chrono::milliseconds(100), std::chrono::milliseconds(60), std::chrono::milliseconds(50),
-                         std::chrono::milliseconds(40)};
-    accessible.delay = std::chrono::milliseconds(70);  // 30 ms left: less than OCR needs
+                         std::chrono::milliseconds(40), std::chrono::milliseconds(100)};
+    accessible.delay = std::chrono::milliseconds(70);  // 30 ms of wall time left: less than OCR needs
     auto c = chain(budget);
     EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"");
     EXPECT_TRUE(recognizer.calls.empty());
@@ -315,6 +315,44 @@ TEST_F(CaptureChainTest, SlowAccessibilityLeavesNoTimeForOcr) {
 
     accessible.delay = std::chrono::milliseconds(0);
     EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
+}
+
+TEST_F(CaptureChainTest, ALoadedMachineMakesACaptureSlowerNotEmpty) {
+    // Waiting for an application's answer and then for a core takes wall
+    // time past the processor-time budget; the capture still reads the word.
+    CaptureBudget budget;
+    budget.total = std::chrono::milliseconds(100);
+    budget.wallTotal = std::chrono::seconds(5);
+    accessible.delay = std::chrono::milliseconds(120);
+    recognizer.waitsForACore = std::chrono::milliseconds(120);
+    auto c = chain(budget);
+    const Deadline before = Clock::now();
+    const auto cpuBefore = threadCpuTime();
+    EXPECT_EQ(c.capture(request(180, 207, 180, 207)).Word, u"velvet");
+    EXPECT_GE(Clock::now() - before, budget.total);
+    EXPECT_EQ(c.lastOutcome(), CaptureOutcome::OcrText);
+    // The limit OCR was given: both clocks from the capture's start.
+    ASSERT_EQ(recognizer.limits.size(), 1u);
+    EXPECT_GE(recognizer.limits[0].wall, before + budget.wallTotal);
+    EXPECT_LE(recognizer.limits[0].wall, Clock::now() + budget.wallTotal);
+    EXPECT_GE(recognizer.limits[0].cpu, cpuBefore + budget.total);
+    EXPECT_LE(recognizer.limits[0].cpu, threadCpuTime() + budget.total);
+}
+
+TEST(TimeLimitTest, PassesOnEitherClock) {
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(TimeLimit::wallOnly(Clock::now() + 10s).passed());
+    EXPECT_TRUE(TimeLimit::wallOnly(Clock::now() - 1ms).passed());
+    EXPECT_FALSE(TimeLimit::wallOnly(Clock::now() + 30ms).leaves(40ms));
+    // Sleeping uses no processor time: a processor limit outlasts it.
+    TimeLimit cpu = TimeLimit::fromNow(20ms, 10s);
+    std::this_thread::sleep_for(40ms);
+    EXPECT_FALSE(cpu.passed());
+    // Work uses it up.
+    while (!cpu.passed()) {
+    }
+    EXPECT_GE(threadCpuTime(), cpu.cpu);
+    EXPECT_LT(Clock::now(), cpu.wall);
 }
 
 TEST_F(CaptureChainTest, WithoutAccessibilityOrOcr) {

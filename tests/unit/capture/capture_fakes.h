@@ -1,9 +1,11 @@
 // Scripted stand-ins for the screen, accessibility, OCR and the selection.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "main/platform/x11/capture/accessible_tree.h"
@@ -69,10 +71,9 @@ private:
         processIds.push_back(processId);
         deadlines.push_back(deadline);
         if (delay.count()) {
-            // Stands for an application that answers late: the clock moves on.
-            auto until = Clock::now() + delay;
-            while (Clock::now() < until) {
-            }
+            // Stands for an application that answers late: the clock moves
+            // on while this thread waits, using no processor time.
+            std::this_thread::sleep_for(delay);
         }
     }
 };
@@ -87,13 +88,19 @@ public:
     };
     std::vector<Call> calls;
     // Stands for a reading that takes all the time it is given and more: it
-    // returns once the deadline has passed, with nothing.
+    // works on until the limit has passed, then returns nothing.
     bool overruns = false;
+    // Stands for a loaded machine: the reading waits this long for a core
+    // (wall time passes, the thread's processor time does not) first.
+    std::chrono::milliseconds waitsForACore{0};
+    std::vector<TimeLimit> limits;
 
-    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) override {
+    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, const TimeLimit& limit) override {
         calls.push_back({image.screenRect(), singleLine, image.pixels.empty() ? std::uint8_t{0} : image.pixels[0]});
+        limits.push_back(limit);
+        std::this_thread::sleep_for(waitsForACore);
         if (overruns) {
-            while (Clock::now() <= deadline) {
+            while (!limit.passed()) {
             }
             return {};
         }
@@ -102,7 +109,7 @@ public:
     // What a reading at another size gives (the same words when not set).
     std::optional<std::vector<OcrWord>> secondWords;
     int secondReadings = 0;
-    std::vector<OcrWord> secondReading(const GrayImage&, Deadline) override {
+    std::vector<OcrWord> secondReading(const GrayImage&, const TimeLimit&) override {
         ++secondReadings;
         return secondWords.value_or(words);
     }

@@ -153,7 +153,10 @@ QFont pixelFont(int pixelSize, const char* family = "DejaVu Sans") {
 GrayImage grayOf(const QImage& image) {
     QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     GrayImage out{{0, 0}, gray.width(), gray.height(), {}};
-    for (int y = 0; y < gray.height(); ++y) out.pixels.insert(out.pixels.end(), gray.constScanLine(y), gray.constScanLine(y) + gray.width());
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        out.pixels.insert(out.pixels.end(), row, row + gray.width());
+    }
     return out;
 }
 

@@ -20,7 +20,7 @@ namespace {
 std::string readLine(TesseractRecognizer& recognizer, const QString& text, int pixelSize = 15) {
     std::string line;
     for (const OcrWord& word : recognizer.recognize(test::renderedText(text, pixelSize), true,
-                                                    Clock::now() + std::chrono::seconds(10))) {
+                                                    TimeLimit::wallOnly(Clock::now() + std::chrono::seconds(10)))) {
         if (!line.empty()) line += ' ';
         line += toUtf8(word.text);
     }

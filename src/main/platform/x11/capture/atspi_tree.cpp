@@ -2,6 +2,7 @@
 
 #include <atspi/atspi.h>
 
+#include <cstring>
 #include <utility>
 
 #include "common/text.h"
@@ -43,7 +44,7 @@ class Call {
 public:
     explicit Call(AtspiDesktop& desktop) : desktop_(desktop) { desktop_.callStarted(); }
     ~Call() {
-        desktop_.callEnded();
+        desktop_.callEnded(error_ ? error_->message : nullptr);
         if (error_) g_error_free(error_);
     }
     Call(const Call&) = delete;
@@ -238,10 +239,14 @@ std::vector<AccessibleApplication> AtspiDesktop::applications() {
 
 void AtspiDesktop::callStarted() { callStart_ = std::chrono::steady_clock::now(); }
 
-void AtspiDesktop::callEnded() {
-    // libatspi does not always report a timed-out call as an error; a call
-    // that took (nearly) the whole timeout is one.
-    if (std::chrono::steady_clock::now() - callStart_ >= timeout_ * 9 / 10) silent_ = true;
+void AtspiDesktop::callEnded(const char* errorMessage) {
+    // A call went unanswered when D-Bus gave up waiting: its error says so,
+    // or (libatspi does not always pass the error on) it took the whole
+    // timeout. A call answered just before that is only slow: on a loaded
+    // machine 45 ms answers within a 50 ms timeout are common, and the
+    // back-off judges slowness against the application's own answers.
+    bool noReply = errorMessage && std::strstr(errorMessage, "Did not receive a reply");
+    if (noReply || std::chrono::steady_clock::now() - callStart_ >= timeout_) silent_ = true;
 }
 
 }  // namespace qv::capture

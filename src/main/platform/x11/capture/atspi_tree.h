@@ -21,7 +21,8 @@ public:
 
     // Called by the nodes around each bus call.
     void callStarted();
-    void callEnded();
+    // errorMessage: the error the call reported, if any.
+    void callEnded(const char* errorMessage);
 
 private:
     bool ready_ = false;

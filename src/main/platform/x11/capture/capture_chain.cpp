@@ -68,6 +68,7 @@ std::string CaptureChain::lastOutcomeText() const {
 
 CaptureResult CaptureChain::capture(const CaptureRequest& request) {
     Deadline start = Clock::now();
+    cpuAtStart_ = threadCpuTime();
     lastSource_ = CaptureSource::Nothing;
     outcome_ = CaptureOutcome::NoSource;
     accessibilityOutcome_.reset();
@@ -119,7 +120,7 @@ std::u16string CaptureChain::wordAtPoint(WindowId window, Point point, int proce
         accessibilityOutcome_ = outcome_;
         // Accessibility cannot tell: the picture on the screen has the last word.
     }
-    return ocrWordAt(window, point, start + budget_.total);
+    return ocrWordAt(window, point, ocrLimit(start));
 }
 
 std::u16string CaptureChain::selectionAtPoint(WindowId window, Point point, int processId, Deadline start,
@@ -162,26 +163,30 @@ std::u16string CaptureChain::sweptText(WindowId window, Point from, Point to, in
         outcome_ = CaptureOutcome::AccessibilityNothing;
         accessibilityOutcome_ = outcome_;
     }
-    return ocrSwept(window, from, to, start + budget_.total);
+    return ocrSwept(window, from, to, ocrLimit(start));
 }
 
-bool CaptureChain::ocrHasTime(Deadline deadline) const {
-    return recognizer_ && Clock::now() + budget_.minimumForOcr <= deadline;
+TimeLimit CaptureChain::ocrLimit(Deadline start) const {
+    return TimeLimit{start + budget_.wallTotal, cpuAtStart_ + budget_.total};
 }
 
-bool CaptureChain::ocrMayStart(Deadline deadline) {
+bool CaptureChain::ocrHasTime(const TimeLimit& limit) const {
+    return recognizer_ && limit.leaves(budget_.minimumForOcr);
+}
+
+bool CaptureChain::ocrMayStart(const TimeLimit& limit) {
     if (!recognizer_) return false;  // accessibility's outcome stands, or NoSource
-    if (ocrHasTime(deadline)) return true;
+    if (ocrHasTime(limit)) return true;
     outcome_ = CaptureOutcome::OcrOutOfTime;
     return false;
 }
 
-void CaptureChain::ocrFoundNoWord(Deadline deadline) {
-    outcome_ = Clock::now() >= deadline ? CaptureOutcome::OcrOutOfTime : CaptureOutcome::OcrNoWord;
+void CaptureChain::ocrFoundNoWord(const TimeLimit& limit) {
+    outcome_ = limit.passed() ? CaptureOutcome::OcrOutOfTime : CaptureOutcome::OcrNoWord;
 }
 
-std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline deadline) {
-    if (!ocrMayStart(deadline)) return {};
+std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, const TimeLimit& limit) {
+    if (!ocrMayStart(limit)) return {};
     GrayImage strip;
     if (press_ && press_->window == window && press_->point.x == point.x && press_->point.y == point.y &&
         Clock::now() - press_->taken < kPressStripLifetime) {
@@ -199,7 +204,7 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
         outcome_ = CaptureOutcome::OcrNoLine;
         return {};
     }
-    std::vector<OcrWord> words = recognizer_->recognize(line->image, true, deadline);
+    std::vector<OcrWord> words = recognizer_->recognize(line->image, true, limit);
     // A point in the gap between two letters of a word still belongs to it;
     // one further away than a quarter of the line height is on blank space.
     int maxGap = std::max(3, line->band.height / 4);
@@ -208,14 +213,14 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
     // "L" in DejaVu Sans Mono, a caret against an "m" as "M"), depending on
     // the size it reads at: a capitalised word gets a second reading at
     // another size, and lower case wins when the two disagree on it.
-    if (capitalisedOnly(word) && ocrHasTime(deadline)) {
+    if (capitalisedOnly(word) && ocrHasTime(limit)) {
         std::u16string again =
-            capture::wordAtPoint(recognizer_->secondReading(line->image, deadline), point, maxGap);
+            capture::wordAtPoint(recognizer_->secondReading(line->image, limit), point, maxGap);
         if (again.size() == word.size() && again.substr(1) == word.substr(1) && again[0] == lowerCase(word[0]))
             word = again;
     }
     if (word.empty()) {
-        ocrFoundNoWord(deadline);
+        ocrFoundNoWord(limit);
         return word;
     }
     lastSource_ = CaptureSource::Ocr;
@@ -223,8 +228,8 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, Deadline de
     return word;
 }
 
-std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Deadline deadline) {
-    if (!ocrMayStart(deadline)) return {};
+std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, const TimeLimit& limit) {
+    if (!ocrMayStart(limit)) return {};
     if (to.y < from.y || (to.y == from.y && to.x < from.x)) std::swap(from, to);
     Rect area = sweptStripBetween(from, to, boundsFor(window, from));
     outcome_ = CaptureOutcome::OcrNoLine;
@@ -235,10 +240,10 @@ std::u16string CaptureChain::ocrSwept(WindowId window, Point from, Point to, Dea
     if (!firstLine || !lastLine) return {};
     bool singleLine = firstLine->band.y == lastLine->band.y;
     Rect lines{area.x, firstLine->band.y, area.width, lastLine->band.bottom() - firstLine->band.y};
-    std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, lines)), singleLine, deadline);
+    std::vector<OcrWord> words = recognizer_->recognize(darkOnLight(cropImage(strip, lines)), singleLine, limit);
     std::u16string text = wordsBetween(words, from, to);
     if (text.empty()) {
-        ocrFoundNoWord(deadline);
+        ocrFoundNoWord(limit);
         return text;
     }
     lastSource_ = CaptureSource::Ocr;

@@ -49,14 +49,16 @@ private:
     std::u16string selectionAtPoint(WindowId window, Point point, int processId, Deadline start,
                                     std::optional<std::u16string>& wordThere);
     std::u16string sweptText(WindowId window, Point from, Point to, int processId, Deadline start);
-    std::u16string ocrWordAt(WindowId window, Point point, Deadline deadline);
-    std::u16string ocrSwept(WindowId window, Point from, Point to, Deadline deadline);
-    bool ocrHasTime(Deadline deadline) const;
+    // OCR's limit for the capture that began at start (on this thread).
+    TimeLimit ocrLimit(Deadline start) const;
+    std::u16string ocrWordAt(WindowId window, Point point, const TimeLimit& limit);
+    std::u16string ocrSwept(WindowId window, Point from, Point to, const TimeLimit& limit);
+    bool ocrHasTime(const TimeLimit& limit) const;
     // Whether OCR is there and has time; records why not.
-    bool ocrMayStart(Deadline deadline);
+    bool ocrMayStart(const TimeLimit& limit);
     // Records why OCR read no word on the line it was given: it ran past
-    // the deadline, or no word is at the point.
-    void ocrFoundNoWord(Deadline deadline);
+    // its limit, or no word is at the point.
+    void ocrFoundNoWord(const TimeLimit& limit);
 
     ScreenReader& screen_;
     AccessibleText* accessible_;
@@ -64,6 +66,8 @@ private:
     SelectionReader* selection_;
     CaptureBudget budget_;
     std::optional<PressStrip> press_;
+    // The capturing thread's processor time when the current capture began.
+    std::chrono::nanoseconds cpuAtStart_{};
     CaptureSource lastSource_ = CaptureSource::Nothing;
     CaptureOutcome outcome_ = CaptureOutcome::NoSource;
     // What accessibility said when it left the capture to OCR.

@@ -22,15 +22,19 @@ inline constexpr int kSweepThreshold = 4;
 CaptureKind planCapture(const CaptureRequest& request);
 
 // Time limits of one capture. Accessibility calls may start until
-// accessibilityUntil; OCR gets what is left of total. One accessibility call
-// waits at most 150 ms, but libatspi asks twice for some answers (measured:
-// 300 ms for a child count of a hung GTK application), so a call started
-// just before 150 ms ends by 450 ms at worst.
+// accessibilityUntil (wall time: they wait for another application). One
+// accessibility call waits at most 150 ms, but libatspi asks twice for some
+// answers (measured: 300 ms for a child count of a hung GTK application), so
+// a call started just before 150 ms ends by 450 ms at worst. OCR goes on
+// until the capture has had `total` of processor time on its thread or
+// `wallTotal` has passed since it began: a loaded machine, where the thread
+// waits for a core, makes a capture slower, not empty.
 struct CaptureBudget {
     std::chrono::milliseconds total{500};
     std::chrono::milliseconds accessibilityUntil{150};
     std::chrono::milliseconds selectionWait{200};
     std::chrono::milliseconds minimumForOcr{40};
+    std::chrono::milliseconds wallTotal{2000};
 };
 
 // The strip grabbed around a point for OCR of the word there, within the

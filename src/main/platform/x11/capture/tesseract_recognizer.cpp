@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/text.h"
@@ -88,7 +90,7 @@ bool TesseractRecognizer::load(const std::string& languages, const std::string& 
     // The line is always dark on white here: no second pass on an inverted copy.
     api_->SetVariable("tessedit_do_invert", "0");
     GrayImage blank{{0, 0}, 64, 24, std::vector<std::uint8_t>(64 * 24, 255)};
-    recognize(blank, true, Clock::now() + std::chrono::seconds(5));
+    recognize(blank, true, TimeLimit::wallOnly(Clock::now() + std::chrono::seconds(5)));
     return true;
 }
 
@@ -101,21 +103,21 @@ bool TesseractRecognizer::setLanguages(const std::string& languages, const std::
     return false;
 }
 
-std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, Deadline deadline) {
+std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool singleLine, const TimeLimit& limit) {
     // Small screen text reads better a little larger (measured: "lantern" in
     // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
     // 1.5 times); larger text reads best at its own size.
     bool small = singleLine && image.height < kSmallLineHeight;
-    return read(image, singleLine, small ? 15 : 10, deadline);
+    return read(image, singleLine, small ? 15 : 10, limit);
 }
 
-std::vector<OcrWord> TesseractRecognizer::secondReading(const GrayImage& image, Deadline deadline) {
+std::vector<OcrWord> TesseractRecognizer::secondReading(const GrayImage& image, const TimeLimit& limit) {
     bool small = image.height < kSmallLineHeight;
-    return read(image, true, small ? 10 : 15, deadline);
+    return read(image, true, small ? 10 : 15, limit);
 }
 
 std::vector<OcrWord> TesseractRecognizer::read(const GrayImage& image, bool singleLine, int scaleTenths,
-                                               Deadline deadline) {
+                                               const TimeLimit& limit) {
     std::vector<OcrWord> words;
     if (!ready_ || image.empty()) return words;
     keepOpenMpToThisThread();
@@ -126,11 +128,17 @@ std::vector<OcrWord> TesseractRecognizer::read(const GrayImage& image, bool sing
     const GrayImage framed = withMargin(scaleTenths != 10 ? scaled(image, scaleTenths) : image, kMargin);
     api_->SetImage(framed.pixels.data(), framed.width, framed.height, 1, framed.width);
     api_->SetSourceResolution(96);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return words;
+    if (limit.passed()) return words;
     tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(static_cast<std::int32_t>(left));
-    if (api_->Recognize(&monitor) != 0 || monitor.deadline_exceeded()) {
+    // Tesseract asks between words whether to stop; the limit watches both
+    // clocks (the recognition runs on this thread: see keepOpenMpToThisThread).
+    monitor.cancel = [](void* watched, int) { return static_cast<const TimeLimit*>(watched)->passed(); };
+    monitor.cancel_this = const_cast<TimeLimit*>(&limit);
+    if (limit.wall != Deadline::max()) {
+        const std::int64_t left = std::min<std::int64_t>(limit.wallLeft().count(), INT32_MAX);
+        monitor.set_deadline_msecs(static_cast<std::int32_t>(left));
+    }
+    if (api_->Recognize(&monitor) != 0 || monitor.deadline_exceeded() || limit.passed()) {
         api_->Clear();
         return words;
     }

@@ -30,11 +30,11 @@ public:
     bool ready() const { return ready_; }
     const std::string& languages() const { return languages_; }
     const std::string& lastError() const { return lastError_; }
-    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) override;
-    std::vector<OcrWord> secondReading(const GrayImage& image, Deadline deadline) override;
+    std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, const TimeLimit& limit) override;
+    std::vector<OcrWord> secondReading(const GrayImage& image, const TimeLimit& limit) override;
 
 private:
-    std::vector<OcrWord> read(const GrayImage& image, bool singleLine, int scaleTenths, Deadline deadline);
+    std::vector<OcrWord> read(const GrayImage& image, bool singleLine, int scaleTenths, const TimeLimit& limit);
     bool load(const std::string& languages, const std::string& folder);
 
     std::unique_ptr<tesseract::TessBaseAPI> api_;

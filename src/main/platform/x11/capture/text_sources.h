@@ -10,11 +10,9 @@
 #include "main/platform/input_monitor.h"
 #include "main/platform/x11/capture/ocr_words.h"
 #include "main/platform/x11/capture/screen_image.h"
+#include "main/platform/x11/capture/time_limit.h"
 
 namespace qv::capture {
-
-using Clock = std::chrono::steady_clock;
-using Deadline = Clock::time_point;
 
 // What accessibility says about a point.
 struct AccessibleWord {
@@ -53,11 +51,12 @@ class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;
     // Words with their boxes in screen pixels. singleLine: the image holds one
-    // line of text; otherwise a block of lines. Gives up at deadline.
-    virtual std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, Deadline deadline) = 0;
+    // line of text; otherwise a block of lines. Gives up, with nothing, once
+    // the limit has passed.
+    virtual std::vector<OcrWord> recognize(const GrayImage& image, bool singleLine, const TimeLimit& limit) = 0;
     // One line read again at another size than recognize() chose: a second
     // opinion where the first reading may have mistaken a letter's case.
-    virtual std::vector<OcrWord> secondReading(const GrayImage& image, Deadline deadline) = 0;
+    virtual std::vector<OcrWord> secondReading(const GrayImage& image, const TimeLimit& limit) = 0;
 };
 
 class ScreenReader {
