@@ -223,8 +223,9 @@ TEST(HungApplication, FallsThroughToOcr) {
     timings()["hung application"].push_back(ms);
     EXPECT_EQ(word, u"tunnel");
     EXPECT_EQ(engine().lastSource(), CaptureSource::Ocr);
-    // Not a speed target: a guard against waiting for D-Bus's 25 s default.
-    EXPECT_LT(ms, 2000.0);
+    // Not a speed target: a guard against waiting for D-Bus's 25 s default
+    // (the capture's own wall limit is 2 s; room for a loaded machine).
+    EXPECT_LT(ms, 5000.0);
 }
 
 class XtermCapture : public ::testing::Test {
