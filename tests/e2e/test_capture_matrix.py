@@ -33,7 +33,7 @@ REPORT = os.environ.get("QUORVANE_E2E_REPORT")
 SCALE = 3
 
 # The sample sentence of gnome-font-viewer ("the" left out: it is there twice
-# per line), read where the oracle's box is at least LARGE_TEXT pixels high.
+# per line), read on the lines the oracle reads at least LARGE_TEXT pixels high.
 FONT_SAMPLE_WORDS = ["quick", "brown", "fox", "jumps", "over", "lazy", "dog"]
 LARGE_TEXT = 25
 ADWAITA_BLUE = "#3584e4"  # the face of GTK's suggested-action button
@@ -117,6 +117,13 @@ def occurrences(seen, word):
         if distance <= (0 if len(word) <= 4 else 1):
             found.append((distance, spot(word, box)))
     return [s for _, s in sorted(found, key=lambda f: f[0])]
+
+
+def line_height(seen, box):
+    """The height of the tallest box the oracle read across the box's middle:
+    the height of its line of text, whatever letters the word has."""
+    middle = box[1] + box[3] // 2
+    return max(b[3] for _, b in seen if b[1] <= middle <= b[1] + b[3])
 
 
 def locate_words(seen, words):
@@ -358,13 +365,16 @@ class CaptureMatrixTest(unittest.TestCase):
         targets, spots = [], {}
         for word in FONT_SAMPLE_WORDS:
             # Every line of large text that shows the whole word (the window
-            # cuts the biggest lines short); the small lines are plain text.
-            large = [s for s in occurrences(self.seen, word)
-                     if s["box"][3] >= LARGE_TEXT and s["box"][0] + s["box"][2] < right_edge - 8]
+            # cuts the biggest lines short); the small lines are plain text. A
+            # word less than half its line's height is small text beside a
+            # stray tall reading.
+            large = [(line_height(self.seen, s["box"]), s) for s in occurrences(self.seen, word)
+                     if s["box"][0] + s["box"][2] < right_edge - 8]
+            large = [(h, s) for h, s in large if h >= LARGE_TEXT and 2 * s["box"][3] >= h]
             if not large:
                 targets.append(word)
-            for s in sorted(large, key=lambda s: s["box"][1]):
-                label = "%s %dpx" % (word, s["box"][3])
+            for height, s in sorted(large, key=lambda hs: hs[0]):
+                label = "%s %dpx" % (word, height)
                 targets.append(label)
                 spots[label] = s
         targets.append("Install")
