@@ -21,7 +21,8 @@ packages=(
   python3-gi gir1.2-gtk-3.0 imagemagick
   # the capture matrix (tests/e2e/test_capture_matrix.py): real applications
   # and the tesseract command that finds where they drew each word
-  mousepad gnome-text-editor featherpad chromium mupdf rxvt-unicode tesseract-ocr
+  mousepad gnome-text-editor featherpad chromium mupdf rxvt-unicode tesseract-ocr \
+  gnome-font-viewer designer-qt6
   # icons and the Debian package
   librsvg2-bin desktop-file-utils dpkg-dev psmisc
   # package checks: lintian, AppStream validation, manual pages

@@ -1,5 +1,7 @@
-"""Small documents with known words for the capture matrix: plain text, HTML
-and a hand-written PDF (Helvetica, no other tool needed)."""
+"""Small documents with known words for the capture matrix: plain text, HTML,
+a hand-written PDF (Helvetica, no other tool needed) and a Qt Designer form."""
+
+from xml.sax.saxutils import escape
 
 # Fifteen words over four lines: lines close together, a hyphenated word and
 # an apostrophe word among them.
@@ -11,10 +13,20 @@ LINES = [
 ]
 WORDS = [w for line in LINES for w in line.split()]
 
+# German words with umlauts and sharp s, over three lines, with their English
+# glosses for a German-English glossary.
+GERMAN = [
+    ("Häuser", "houses"), ("Brücke", "bridge"), ("schön", "beautiful"), ("Äpfel", "apples"),
+    ("müssen", "must"), ("Straße", "street"), ("Tür", "door"), ("Käse", "cheese"),
+    ("Mädchen", "girl"), ("über", "over"), ("grün", "green"), ("Öl", "oil"),
+]
+GERMAN_LINES = [" ".join(w for w, _ in GERMAN[i:i + 4]) for i in range(0, len(GERMAN), 4)]
+GERMAN_WORDS = [w for w, _ in GERMAN]
 
-def write_text(path, indent=""):
+
+def write_text(path, indent="", lines=LINES):
     with open(path, "w", encoding="utf-8") as f:
-        f.write("".join(indent + line + "\n" for line in LINES))
+        f.write("".join(indent + line + "\n" for line in lines))
 
 
 def write_html(path):
@@ -52,3 +64,23 @@ def write_pdf(path, size=16, leading=22):
     out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
     with open(path, "wb") as f:
         f.write(out)
+
+
+def write_designer_form(path, pitch=18):
+    """A Qt Designer form: a plain QWidget with one QLabel per line of LINES,
+    pitch pixels apart, so that the form editor's grid dots (every 10 pixels)
+    lie under and between the lines."""
+    labels = "".join(
+        '  <widget class="QLabel" name="line%d">\n'
+        '   <property name="geometry"><rect><x>10</x><y>%d</y><width>220</width><height>%d</height></rect>'
+        '</property>\n'
+        '   <property name="text"><string>%s</string></property>\n'
+        '  </widget>\n' % (i + 1, 10 + i * pitch, pitch, escape(line))
+        for i, line in enumerate(LINES))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n <class>Words</class>\n'
+                ' <widget class="QWidget" name="Words">\n'
+                '  <property name="geometry"><rect><x>0</x><y>0</y><width>230</width>'
+                '<height>%d</height></rect></property>\n'
+                '  <property name="windowTitle"><string>Words</string></property>\n%s'
+                ' </widget>\n <resources/>\n <connections/>\n</ui>\n' % (20 + len(LINES) * pitch, labels))
