@@ -69,6 +69,24 @@ TEST(LineCutBand, ARowOfGridDotsInTheGapBetweenTwoLinesIsFurniture) {
     EXPECT_EQ(line->textHeight, 12);
 }
 
+TEST(LineCutBand, AGridDotRowThroughTheAscendersKeepsTheStrokesItCrosses) {
+    // A row of grid dots (one every 6 pixels) at the height only the tall
+    // strokes reach; those of the first word stand on the dots' pitch.
+    Strip strip(300, 40, 255);
+    strip.words(10, 12, 0);
+    for (int x = 0; x < 300; x += 6)
+        if (strip.image.at(x, 11) == 255) strip.set(x, 11, 90);
+    auto line = textLineAt(strip.image, Point{110, 15});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->textHeight, 12);
+    for (int x : {30, 42, 54}) EXPECT_LE(line->image.at(x - line->band.x, 11 - line->band.y), 10) << x;
+    // The dots beside the text are gone.
+    for (int x : {12, 18, 24}) {
+        if (x < line->band.x) continue;
+        EXPECT_GE(line->image.at(x - line->band.x, 11 - line->band.y), 245) << x;
+    }
+}
+
 TEST(LineCutBand, PaddingRowsAreBlankNotTheLineAbovesDescenders) {
     // Lines at rows 4..12 and 15..23 (a 9 px font at an 11 px pitch): the
     // strokes of the upper line end one blank row above the lower's ink, in

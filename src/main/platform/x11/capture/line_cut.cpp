@@ -38,8 +38,10 @@ constexpr int kDotMaxPitch = 16;
 constexpr int kMinDots = 8;
 
 // TallStroke, WideStroke: a long vertical or horizontal run, furniture until
-// the line it belongs to shows it is a stroke of large text.
-enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2, TallStroke = 3, WideStroke = 4 };
+// the line it belongs to shows it is a stroke of large text. CrossedDot: a
+// dot of a dotted row where a stroke crosses it, furniture to the bands but
+// ink in the picture.
+enum : std::uint8_t { Blank = 0, Ink = 1, Furniture = 2, TallStroke = 3, WideStroke = 4, CrossedDot = 5 };
 
 struct TallRun {
     int x = 0, first = 0, last = 0;
@@ -123,7 +125,8 @@ void markLongHorizontalRuns(InkMap& map) {
 void markDottedRows(InkMap& map) {
     struct Segment {
         int first, last;
-        bool alone;
+        bool alone;    // nothing directly above or below
+        bool crossed;  // ink directly above and below some pixel
     };
     auto blankAt = [&](int x, int y) { return y < 0 || y >= map.height || map.at(x, y) == Blank; };
     std::vector<Segment> segments;
@@ -134,10 +137,12 @@ void markDottedRows(InkMap& map) {
                 ++x;
                 continue;
             }
-            Segment segment{x, x, true};
+            Segment segment{x, x, true, false};
             while (segment.last + 1 < map.width && map.at(segment.last + 1, y) != Blank) ++segment.last;
-            for (int i = segment.first; i <= segment.last; ++i)
+            for (int i = segment.first; i <= segment.last; ++i) {
                 segment.alone = segment.alone && blankAt(i, y - 1) && blankAt(i, y + 1);
+                segment.crossed = segment.crossed || (!blankAt(i, y - 1) && !blankAt(i, y + 1));
+            }
             segments.push_back(segment);
             x = segment.last + 1;
         }
@@ -152,9 +157,14 @@ void markDottedRows(InkMap& map) {
             }
             std::size_t dots = end - first, alone = 0;
             for (std::size_t i = first; i < end; ++i) alone += segments[i].alone;
+            // Where a glyph's stroke crosses the row at the grid's pitch (ink
+            // directly above and below), the row still parts the lines but
+            // the picture keeps the stroke: "velvet" read as "veivet" when a
+            // dot row ran through the "l".
             if (dots >= kMinDots && alone * 4 >= dots * 3)
                 for (std::size_t i = first; i < end; ++i)
-                    for (int x = segments[i].first; x <= segments[i].last; ++x) map.at(x, y) = Furniture;
+                    for (int x = segments[i].first; x <= segments[i].last; ++x)
+                        map.at(x, y) = segments[i].crossed ? CrossedDot : Furniture;
             // The segment that broke a short chain may start the next one.
             first = end - first >= 2 && dots < kMinDots ? end - 1 : end;
         }
@@ -357,7 +367,7 @@ GrayImage inkOnWhite(const GrayImage& image, const InkMap& map, Span columns, Sp
     out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
     for (int y = rows.first; y <= rows.last; ++y) {
         for (int x = columns.first; x <= columns.last; ++x) {
-            bool blank = map.furniture(x, y) || y < inkRows.first || y > inkRows.last;
+            bool blank = (map.furniture(x, y) && map.at(x, y) != CrossedDot) || y < inkRows.first || y > inkRows.last;
             int contrast = blank ? 0 : std::abs(image.at(x, y) - map.background);
             out.pixels.push_back(static_cast<std::uint8_t>(255 - std::min(255, contrast * 255 / strongest)));
         }
