@@ -237,6 +237,41 @@ Drawing displaySizeText() {
     return {image, Point{30 + QFontMetrics(font).horizontalAdvance(QStringLiteral("Th")), 62}};
 }
 
+// A font viewer's largest sample, letters taller than the 64-row strip, the
+// trigger in the hollow of the "o" of "fox" (read as "nr" from that strip).
+Drawing textTallerThanTheStrip() {
+    QImage image(1000, 160, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 250));
+    const QFont font = pixelFont(93);
+    const QFontMetrics metrics(font);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(46, 52, 54));
+        painter.drawText(5, 120, QStringLiteral("The quick brown fox"));
+    }
+    const int o = 5 + metrics.horizontalAdvance(QStringLiteral("The quick brown f"));
+    return {image, Point{o + metrics.horizontalAdvance(QStringLiteral("o")) / 2, 120 - metrics.xHeight() / 2}};
+}
+
+// Lines of a sample set close, the trigger on a word without ascenders whose
+// neighbours have them ("jumps" read as "JUMPS" from its own rows alone).
+Drawing aWordWithoutAscenders() {
+    QImage image(700, 100, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 250));
+    const QFont font = pixelFont(34);
+    const QFontMetrics metrics(font);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(46, 52, 54));
+        painter.drawText(5, 30, QStringLiteral("The quick brown fox jumps over the lazy"));
+        painter.drawText(5, 30 + metrics.height(), QStringLiteral("The quick brown fox jumps over the lazy"));
+    }
+    const int jumps = 5 + metrics.horizontalAdvance(QStringLiteral("The quick brown fox "));
+    return {image, Point{jumps + metrics.horizontalAdvance(QStringLiteral("ju")), 30 + metrics.height() - 6}};
+}
+
 // A 110 x 28 blue button with white text in a grey dialog, which fills most of the strip.
 Drawing whiteTextOnABlueButton() {
     QImage image(400, 64, QImage::Format_RGB32);
@@ -304,6 +339,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, OcrDrawnScreenTest,
                          ::testing::Values(DrawnScreen{"grid-dots", gridDotsBetweenLines, "pencil"},
                                            DrawnScreen{"caret-before-descender", caretBeforeADescender, "garden"},
                                            DrawnScreen{"display-size", displaySizeText, "The"},
+                                           DrawnScreen{"taller-than-the-strip", textTallerThanTheStrip, "fox"},
+                                           DrawnScreen{"no-ascenders", aWordWithoutAscenders, "jumps"},
                                            DrawnScreen{"button", whiteTextOnABlueButton, "Install"},
                                            DrawnScreen{"german", germanWords, "Häuser", true}),
                          [](const auto& info) {

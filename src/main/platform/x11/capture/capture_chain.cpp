@@ -200,6 +200,15 @@ std::u16string CaptureChain::ocrWordAt(WindowId window, Point point, const TimeL
         strip = screen_.grab(area);
     }
     auto line = textLineAt(strip, point);
+    // Display-size text does not fit the strip: a taller one may hold its
+    // line whole (taken when it finds a taller line there).
+    if (line && line->mayRunPastThePicture) {
+        Rect tall = tallWordStripAround(point, boundsFor(window, point));
+        if (!tall.empty() && tall.height > strip.height) {
+            auto whole = textLineAt(screen_.grab(tall), point);
+            if (whole && whole->textHeight > line->textHeight) line = std::move(whole);
+        }
+    }
     if (!line) {
         outcome_ = CaptureOutcome::OcrNoLine;
         return {};

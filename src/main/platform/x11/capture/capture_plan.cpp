@@ -21,6 +21,11 @@ Rect wordStripAround(Point point, const Rect& bounds) {
     return strip.intersected(bounds);
 }
 
+Rect tallWordStripAround(Point point, const Rect& bounds) {
+    constexpr int width = 2 * kWordStripWidth, height = 3 * kWordStripHeight;
+    return Rect{point.x - width / 2, point.y - height / 2, width, height}.intersected(bounds);
+}
+
 Rect sweptStripBetween(Point from, Point to, const Rect& bounds) {
     int left = std::min(from.x, to.x) - kSweptMargin, right = std::max(from.x, to.x) + kSweptMargin;
     int top = std::min(from.y, to.y) - kWordStripHeight / 2, bottom = std::max(from.y, to.y) + kWordStripHeight / 2;

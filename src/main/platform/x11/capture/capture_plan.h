@@ -42,6 +42,10 @@ struct CaptureBudget {
 inline constexpr int kWordStripWidth = 400;
 inline constexpr int kWordStripHeight = 64;
 Rect wordStripAround(Point point, const Rect& bounds);
+// The strip for display-size text, whose line runs past the ordinary strip's
+// top or bottom (a font viewer's 80 px sample): three times as tall and twice
+// as wide.
+Rect tallWordStripAround(Point point, const Rect& bounds);
 
 // The area grabbed for OCR of swept text: the rows of both points and enough
 // room left and right for the words at the ends.

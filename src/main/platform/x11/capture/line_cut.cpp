@@ -375,6 +375,21 @@ GrayImage inkOnWhite(const GrayImage& image, const InkMap& map, Span columns, Sp
     return out;
 }
 
+// The rows found beside the point lack ascenders or descenders where the
+// letters there have none ("jumps over" read as "JUMPS" with the tops of
+// "fox" and "the" cut off): the text run's other letters take their rows in,
+// up to half the height found so far either way. A side whose ink goes on
+// past that reaches another line, and stays as it was.
+Span rowsOfTheWholeRun(const InkMap& map, Span rows, Span run) {
+    const int reach = std::max(1, (rows.last - rows.first + 1) / 2);
+    Span out = rows;
+    while (out.first > 0 && rows.first - out.first < reach && rowHasInk(map, out.first - 1, run)) --out.first;
+    if (out.first > 0 && rowHasInk(map, out.first - 1, run)) out.first = rows.first;
+    while (out.last + 1 < map.height && out.last - rows.last < reach && rowHasInk(map, out.last + 1, run)) ++out.last;
+    if (out.last + 1 < map.height && rowHasInk(map, out.last + 1, run)) out.last = rows.last;
+    return out;
+}
+
 Span decidingColumns(const InkMap& map, int column) {
     Span walls = betweenWalls(map, column);
     return Span{std::max(walls.first, column - kDecidingHalfWidth), std::min(walls.last, column + kDecidingHalfWidth)};
@@ -466,6 +481,12 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     int column = std::clamp(point.x - image.origin.x, 0, image.width - 1);
     int row = point.y - image.origin.y;
     InkMap map = inkMapOf(image, column, row);
+    // Strokes through every row near the point: borders, or the stems of
+    // letters taller than the picture.
+    const bool strokeThroughAllRows = std::any_of(map.tallRuns.begin(), map.tallRuns.end(), [&](const TallRun& run) {
+        return std::abs(run.x - column) <= 2 * kDecidingHalfWidth && run.first <= kDottedGap &&
+               run.last >= map.height - 1 - kDottedGap;
+    });
     restoreGlyphStrokes(map, column, row, maxReach);
     Span walls = betweenWalls(map, column);
     if (walls.last < walls.first) return std::nullopt;
@@ -477,6 +498,8 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
     ink = inkedRowsAround(map, row, deciding, maxReach);
     if (!ink) return std::nullopt;
     textHeight = ink->last - ink->first + 1;
+    ink = rowsOfTheWholeRun(map, *ink, textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), textHeight, 0));
+    textHeight = ink->last - ink->first + 1;
     Span rows{std::max(0, ink->first - kBandPadding), std::min(map.height - 1, ink->last + kBandPadding)};
     Span columns = textRunAround(map, column, *ink, walls, std::max(16, 2 * textHeight), std::max(4, textHeight / 3),
                                  std::max(4, textHeight / 2));
@@ -485,6 +508,7 @@ std::optional<TextLine> textLineAt(const GrayImage& image, Point point, int maxR
                      rows.last - rows.first + 1};
     line.textHeight = textHeight;
     line.image = inkOnWhite(image, map, columns, rows, *ink);
+    line.mayRunPastThePicture = ink->first == 0 || ink->last == map.height - 1 || strokeThroughAllRows;
     return line;
 }
 

@@ -17,6 +17,10 @@ struct TextLine {
     Rect band;       // screen rows of the line (padded a little), across the text run at the point
     int textHeight;  // rows of ink in the line, padding left out
     GrayImage image; // band's pixels as black ink on white, furniture and padding rows painted out
+    // The text may be taller than the picture it was cut from: the line
+    // reaches its top or bottom row, or strokes through all its rows stand
+    // near the point (the stems of display-size letters look like borders).
+    bool mayRunPastThePicture = false;
 };
 
 // The line of text at point. Ink is what differs clearly from the background

@@ -34,9 +34,37 @@ constexpr int kMargin = 10;
 
 // Lines of text less tall than this (padding included) are enlarged.
 constexpr int kSmallLineHeight = 28;
+// Lines taller than this are made smaller, to about kReadLineHeight rows:
+// measured on a font viewer's 70 and 93 px samples, "jumps" read as
+// "CJUMpSs" and "fox" as "nr" at their own size, right at half to 0.7 times.
+constexpr int kLargeLineHeight = 60;
+constexpr int kReadLineHeight = 48;
 
-// Bilinear enlargement by tenths/10; the origin stays (boxes are scaled back).
+// Box-filtered reduction by tenths/10 (each pixel the mean of the ones it covers).
+GrayImage reduced(const GrayImage& image, int tenths) {
+    GrayImage out;
+    out.origin = image.origin;
+    out.width = std::max(1, image.width * tenths / 10);
+    out.height = std::max(1, image.height * tenths / 10);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        int top = y * 10 / tenths, bottom = std::max(top + 1, std::min(image.height, (y + 1) * 10 / tenths));
+        for (int x = 0; x < out.width; ++x) {
+            int left = x * 10 / tenths, right = std::max(left + 1, std::min(image.width, (x + 1) * 10 / tenths));
+            int sum = 0;
+            for (int sy = top; sy < bottom; ++sy)
+                for (int sx = left; sx < right; ++sx) sum += image.at(sx, sy);
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                static_cast<std::uint8_t>(sum / ((bottom - top) * (right - left)));
+        }
+    }
+    return out;
+}
+
+// Bilinear enlargement by tenths/10, a box-filtered reduction below 10; the
+// origin stays (boxes are scaled back).
 GrayImage scaled(const GrayImage& image, int tenths) {
+    if (tenths < 10) return reduced(image, tenths);
     GrayImage out;
     out.origin = image.origin;
     out.width = image.width * tenths / 10;
@@ -108,12 +136,14 @@ std::vector<OcrWord> TesseractRecognizer::recognize(const GrayImage& image, bool
     // DejaVu Sans Mono at 12 px read as "Lantern" at its own size, right at
     // 1.5 times); larger text reads best at its own size.
     bool small = singleLine && image.height < kSmallLineHeight;
-    return read(image, singleLine, small ? 15 : 10, limit);
+    bool large = singleLine && image.height > kLargeLineHeight;
+    return read(image, singleLine, small ? 15 : large ? std::max(2, 10 * kReadLineHeight / image.height) : 10, limit);
 }
 
 std::vector<OcrWord> TesseractRecognizer::secondReading(const GrayImage& image, const TimeLimit& limit) {
     bool small = image.height < kSmallLineHeight;
-    return read(image, true, small ? 10 : 15, limit);
+    bool large = image.height > kLargeLineHeight;
+    return read(image, true, small ? 10 : large ? std::max(2, 10 * kReadLineHeight * 3 / 4 / image.height) : 15, limit);
 }
 
 std::vector<OcrWord> TesseractRecognizer::read(const GrayImage& image, bool singleLine, int scaleTenths,
