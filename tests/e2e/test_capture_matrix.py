@@ -259,17 +259,20 @@ class CaptureMatrixTest(unittest.TestCase):
             run("xdotool", "key", "Escape")
             wait_until(lambda: not self.quorvane.popup_visible(), 2)
         timings = self.timings()[before:]
-        sources = {}
+        sources, reasons = {}, {}
         for line in self.quorvane.output().splitlines():
             if line.startswith("quorvane: capture source "):
                 source = line.split()[3]
                 sources[source] = sources.get(source, 0) + 1
+                reason = line.partition("(")[2].rstrip(")")
+                reasons[reason] = reasons.get(reason, 0) + 1
         if REPORT:
             with open(REPORT, "a") as f:
                 f.write(json.dumps({"case": name, "tried": len(targets), "right": right,
-                                    "sources": sources, "wrong": wrong, "not located": missing,
+                                    "sources": sources, "reasons": reasons, "wrong": wrong, "not located": missing,
                                     "median_ms": round(statistics.median(timings), 1) if timings else None,
-                                    "worst_ms": round(max(timings), 1) if timings else None},
+                                    "worst_ms": round(max(timings), 1) if timings else None,
+                                    "times_ms": [round(t, 1) for t in timings]},
                                    ensure_ascii=False) + "\n")
         self.assertEqual(missing, [], "the oracle did not find these words on the screen")
         self.assertEqual(wrong, [])
