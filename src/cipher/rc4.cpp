@@ -15,6 +15,18 @@ Rc4::Rc4(std::string_view key) {
     }
 }
 
+Rc4::Rc4(const Rc4State& state) : i_(state.i), j_(state.j) {
+    for (std::size_t n = 0; n < 256; ++n) s_[n] = state.s[n];
+}
+
+Rc4State Rc4::state() const {
+    Rc4State state;
+    for (std::size_t n = 0; n < 256; ++n) state.s[n] = static_cast<std::uint8_t>(s_[n]);
+    state.i = static_cast<std::uint8_t>(i_);
+    state.j = static_cast<std::uint8_t>(j_);
+    return state;
+}
+
 void Rc4::apply(void* data, std::size_t size) {
     auto* p = static_cast<std::uint8_t*>(data);
     forEachKeystreamByte(size, [p](std::size_t k, std::uint8_t key) { p[k] ^= key; });
