@@ -44,7 +44,7 @@ struct ServiceObject {
     std::atomic<uint32_t> references{1};
     qv::kestrune::Service service;
     // The built-in key's keystream, made at the first keystream call.
-    std::once_flag keystreamMade;
+    std::mutex keystreamMutex;
     std::optional<qv::kestrune::KeystreamStates> keystream;
 };
 
@@ -242,8 +242,8 @@ uint32_t keystreamRelease(QvKestruneKeystream* p) { return release(&self(p)->int
 
 const qv::kestrune::KeystreamStates& keystreamOf(QvKestruneKeystream* p) {
     ServiceObject* object = self(p);
-    std::call_once(object->keystreamMade,
-                   [object] { object->keystream.emplace(qv::kestrune::KeystreamStates::builtIn()); });
+    std::lock_guard lock(object->keystreamMutex);
+    if (!object->keystream) object->keystream.emplace(qv::kestrune::KeystreamStates::builtIn());
     return *object->keystream;
 }
 
