@@ -3,11 +3,16 @@
 namespace qv::kestrune {
 
 Rc4::Rc4(std::string_view key) {
+    static constexpr char kZeroKey = 0;
+    if (key.empty()) key = std::string_view(&kZeroKey, 1);
     for (std::uint32_t n = 0; n < 256; ++n) s_[n] = n;
     std::uint32_t j = 0;
-    const std::size_t keyLength = key.empty() ? 1 : key.size();
+    // The key byte advances with a wrapping index: a division per step made
+    // the schedule cost more than the keystream of a sealed state.
+    std::size_t keyIndex = 0;
     for (std::size_t n = 0; n < 256; ++n) {
-        const std::uint32_t k = key.empty() ? 0 : static_cast<std::uint8_t>(key[n % keyLength]);
+        const std::uint32_t k = static_cast<std::uint8_t>(key[keyIndex]);
+        if (++keyIndex == key.size()) keyIndex = 0;
         j = (j + s_[n] + k) & 0xFF;
         const std::uint32_t t = s_[n];
         s_[n] = s_[j];
