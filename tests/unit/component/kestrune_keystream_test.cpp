@@ -2,11 +2,16 @@
 // interfaces, ranges deciphered from sealed states equal to the default
 // interface's whole deciphering, refusals crossing as error 5, and the
 // program's client falling back when a component does not offer it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
+#include "cipher/keystream_states.h"
+#include "cipher/service.h"
+#include "common/codepage.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "component/guid.h"
@@ -165,6 +170,20 @@ TEST_F(KestruneKeystreamInterface, RangesEqualTheDefaultInterfacesWholeDecipheri
             client->decipherAt(sealed, stateOffset, offset, throughClient.data(), throughClient.size());
             EXPECT_EQ(throughClient, bytes) << c.what << ", interval " << interval;
         }
+    }
+}
+
+TEST_F(KestruneKeystreamInterface, RecordsAreTheCiphersSealedStatesAndHideTheRawOnes) {
+    const std::string records = states(1024, 8 * 1024);
+    EXPECT_EQ(records, kestrune::KeystreamStates::builtIn().sealedStates(1024, 8 * 1024));
+    // The raw states of the built-in key's keystream, as glossaries are enciphered.
+    const auto key = kestrune::rc4KeyFor(fromAscii(kestrune::kBuiltInKeyText), CodePage::active());
+    kestrune::Rc4 generator(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    for (std::size_t n = 0; n < 8; ++n, generator.skip(1024)) {
+        const kestrune::Rc4State state = generator.state();
+        const std::string permutation(reinterpret_cast<const char*>(state.s.data()), state.s.size());
+        for (std::size_t k = 0; k + 8 <= permutation.size(); k += 8)
+            ASSERT_EQ(records.find(permutation.substr(k, 8)), std::string::npos) << "record " << n << ", byte " << k;
     }
 }
 
