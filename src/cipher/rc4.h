@@ -2,16 +2,35 @@
 // data is XORed with the keystream, started afresh for every Rc4 object.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace qv::kestrune {
 
+// The whole state of the generator between two keystream bytes: the
+// permutation and the two indices. Any 258 bytes are a usable state (the
+// indices are taken modulo 256), so a damaged state cannot reach outside it.
+struct Rc4State {
+    std::array<std::uint8_t, 256> s;
+    std::uint8_t i;
+    std::uint8_t j;
+};
+
 class Rc4 {
 public:
     // Key schedule over key (1 to 256 bytes).
     explicit Rc4(std::string_view key);
+    // Resumes the keystream from a state taken with state().
+    explicit Rc4(const Rc4State& state);
+
+    Rc4State state() const;
+
+    // Advances the keystream by count bytes without using them.
+    void skip(std::size_t count) {
+        forEachKeystreamByte(count, [](std::size_t, std::uint8_t) {});
+    }
 
     // The next keystream byte.
     std::uint8_t next() {

@@ -1,14 +1,19 @@
 // Kestrune as an in-process component: the class clsService behind the
-// interface _clsService, its class factory and the four exported entry points.
-// Only those four symbols leave the library (see exports.map).
+// interface _clsService and its second interface _clsServiceKeystream, its
+// class factory and the four exported entry points. Only those four symbols
+// leave the library (see exports.map).
 #include <dlfcn.h>
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "cipher/keystream_states.h"
 #include "cipher/service.h"
 #include "common/casefold.h"
 #include "common/error.h"
@@ -25,13 +30,30 @@ namespace {
 std::atomic<long> gLiveObjects{0};
 std::atomic<long> gServerLocks{0};
 
+static_assert(qv::kestrune::kSealedStateSize == kKestruneSealedStateSize);
+
+// The object's two interface pointers, side by side: each points at its own
+// table, and both lead back to the one object and its one reference count.
+struct InterfacePointers {
+    QvKestruneService base;  // first: a _clsService pointer is a ServiceObject pointer
+    QvKestruneKeystream keystream;
+};
+
 struct ServiceObject {
-    QvKestruneService base;  // first: an interface pointer is a ServiceObject pointer
+    InterfacePointers interfaces;  // first, so the rule above holds
     std::atomic<uint32_t> references{1};
     qv::kestrune::Service service;
+    // The built-in key's keystream, made at the first keystream call.
+    std::mutex keystreamMutex;
+    std::optional<qv::kestrune::KeystreamStates> keystream;
 };
 
 ServiceObject* self(QvKestruneService* p) { return reinterpret_cast<ServiceObject*>(p); }
+ServiceObject* self(QvKestruneKeystream* p) {
+    auto* interfaces = reinterpret_cast<InterfacePointers*>(reinterpret_cast<char*>(p) -
+                                                            offsetof(InterfacePointers, keystream));
+    return reinterpret_cast<ServiceObject*>(interfaces);
+}
 
 std::u16string_view view(const QvString* s) {
     return s && *s ? std::u16string_view(*s, QvStringLength(*s)) : std::u16string_view();
@@ -75,16 +97,25 @@ QvString newString(std::u16string_view s) {
 
 // ---- QvUnknown ----
 
-QvResult queryInterface(QvKestruneService* p, const QvGuid* iid, void** object) {
+// Both interfaces answer alike: IUnknown and IDispatch are the default
+// interface, so the object's identity is one pointer whichever is asked.
+QvResult queryObject(ServiceObject* target, const QvGuid* iid, void** object) {
     if (!object) return kPointer;
     *object = nullptr;
     if (!iid) return kPointer;
     if (*iid == kIidUnknown || *iid == kIidDispatch || *iid == kIidKestruneService) {
-        self(p)->references.fetch_add(1);
-        *object = p;
-        return kOk;
+        *object = &target->interfaces.base;
+    } else if (*iid == kIidKestruneKeystream) {
+        *object = &target->interfaces.keystream;
+    } else {
+        return kNoInterface;
     }
-    return kNoInterface;
+    target->references.fetch_add(1);
+    return kOk;
+}
+
+QvResult queryInterface(QvKestruneService* p, const QvGuid* iid, void** object) {
+    return queryObject(self(p), iid, object);
 }
 
 uint32_t addRef(QvKestruneService* p) { return self(p)->references.fetch_add(1) + 1; }
@@ -201,6 +232,47 @@ QvResult trimPath(QvKestruneService* p, QvString path, QvString* result) {
     return guarded([&] { *result = newString(self(p)->service.TrimPath(text(&path))); });
 }
 
+// ---- The keystream interface ----
+
+QvResult keystreamQueryInterface(QvKestruneKeystream* p, const QvGuid* iid, void** object) {
+    return queryObject(self(p), iid, object);
+}
+uint32_t keystreamAddRef(QvKestruneKeystream* p) { return addRef(&self(p)->interfaces.base); }
+uint32_t keystreamRelease(QvKestruneKeystream* p) { return release(&self(p)->interfaces.base); }
+
+const qv::kestrune::KeystreamStates& keystreamOf(QvKestruneKeystream* p) {
+    ServiceObject* object = self(p);
+    std::lock_guard lock(object->keystreamMutex);
+    if (!object->keystream) object->keystream.emplace(qv::kestrune::KeystreamStates::builtIn());
+    return *object->keystream;
+}
+
+QvResult keystreamStates(QvKestruneKeystream* p, uint32_t interval, uint64_t length, QvByteArray* states) {
+    if (!states) return kPointer;
+    return guarded([&] {
+        const std::string records = keystreamOf(p).sealedStates(interval, length);
+        QvByteArray result{};
+        if (failed(QvByteArrayAlloc(&result, reinterpret_cast<const uint8_t*>(records.data()),
+                                    static_cast<uint32_t>(records.size()))))
+            throw std::bad_alloc();
+        QvByteArrayFree(states);
+        *states = result;
+    });
+}
+
+QvResult decipherAt(QvKestruneKeystream* p, const uint8_t* sealedState, uint32_t stateSize, uint64_t stateOffset,
+                    uint64_t offset, uint8_t* bytes, uint32_t count) {
+    if ((!sealedState && stateSize != 0) || (!bytes && count != 0)) return kPointer;
+    return guarded([&] {
+        const std::string_view sealed(reinterpret_cast<const char*>(sealedState), sealedState ? stateSize : 0);
+        keystreamOf(p).decipherAt(sealed, stateOffset, offset, bytes, count);
+    });
+}
+
+constexpr QvKestruneKeystreamVtbl kKeystreamVtbl = {
+    keystreamQueryInterface, keystreamAddRef, keystreamRelease, keystreamStates, decipherAt,
+};
+
 constexpr QvKestruneServiceVtbl kServiceVtbl = {
     queryInterface, addRef,      release,     {getTypeInfoCount, getTypeInfo, getIdsOfNames, invoke},
     encryptByte,    encryptString, decryptByte, decryptString,
@@ -228,11 +300,11 @@ QvResult factoryCreateInstance(QvClassFactory*, QvUnknown* outer, const QvGuid* 
     if (!object) return kPointer;
     *object = nullptr;
     if (outer) return kNoAggregation;
-    auto* created = new (std::nothrow) ServiceObject{{&kServiceVtbl}, {1}, {}};
+    auto* created = new (std::nothrow) ServiceObject{{{&kServiceVtbl}, {&kKeystreamVtbl}}, {1}, {}, {}, {}};
     if (!created) return kOutOfMemory;
     gLiveObjects.fetch_add(1);
-    const QvResult result = queryInterface(&created->base, iid, object);
-    release(&created->base);  // the caller's reference is the one QueryInterface added
+    const QvResult result = queryObject(created, iid, object);
+    release(&created->interfaces.base);  // the caller's reference is the one QueryInterface added
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "component/component_error.h"
 #include "component/huge_pages.h"
+#include "component/kestrune_creation.h"
 #include "component/kestrune_interface.h"
 #include "component/library_trust.h"
 
@@ -130,7 +131,7 @@ bool registerLibrary(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Decipherer> createKestruneService() {
+QvKestruneService* component::createKestruneObject() {
     void* object = nullptr;
     const QvResult status = QvCreateInstance(&kClsidKestruneService, &kIidKestruneService, &object);
     if (failed(status) || !object) {
@@ -139,7 +140,11 @@ std::unique_ptr<Decipherer> createKestruneService() {
               u"Cannot create the cipher component clsService of the library Kestrune (libkestrune.so): " + reason +
                   u" Start Quorvane again to register the library of this installation, or reinstall Quorvane.");
     }
-    return std::make_unique<KestruneDecipherer>(static_cast<QvKestruneService*>(object));
+    return static_cast<QvKestruneService*>(object);
+}
+
+std::unique_ptr<Decipherer> createKestruneService() {
+    return std::make_unique<KestruneDecipherer>(createKestruneObject());
 }
 
 bool ensureKestruneRegistered() {
