@@ -125,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (answer.kind == qv::IndexAnswer::Kind::Entry && !isEntryFor(f.text, answer.text, key, true)) std::abort();
-        if ((answer.kind == qv::IndexAnswer::Kind::NeedsFullText) == qv::OpenedGlossary::answers(key)) std::abort();
+        // Keys with "%" or "|" go to the whole text (unless the index is stale), no others.
+        const bool toText = answer.kind == qv::IndexAnswer::Kind::NeedsFullText;
+        if (toText ? qv::OpenedGlossary::answers(key)
+                   : answer.kind != qv::IndexAnswer::Kind::Stale && !qv::OpenedGlossary::answers(key))
+            std::abort();
     }
     return 0;
 }

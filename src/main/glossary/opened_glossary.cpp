@@ -192,16 +192,17 @@ IndexAnswer::Kind OpenedGlossary::examine(const IndexSlot& slot, std::u16string_
         if (kind == Kind::Entry) raise(err::InvalidCall);
         return kind;
     }
-    // The entry and the "%" closing it; no other "%" between, a "|" ending the headword.
-    if (!readText(slot.start, std::uint64_t{slot.close} + 1, text)) return Kind::Stale;
+    // The entry with the "%" before it and the one closing it; no other "%"
+    // between, a "|" ending the headword.
+    if (!readText(slot.start - 1, std::uint64_t{slot.close} + 1, text)) return Kind::Stale;
     const std::size_t end = text.size() - 1;
-    if (text[end] != kEntryMark || text.find(kEntryMark) != end) return Kind::Stale;
+    if (text[0] != kEntryMark || text[end] != kEntryMark || text.find(kEntryMark, 1) != end) return Kind::Stale;
     const std::size_t bar = text.find(kFieldMark);
     if (bar == std::u16string::npos) return Kind::Stale;
-    const std::u16string headword = foldCase(std::u16string_view(text).substr(0, bar));
+    const std::u16string headword = foldCase(std::u16string_view(text).substr(1, bar - 1));
     if (GlossaryBody::headwordHash(headword) != slot.hash) return Kind::Stale;
     if (headword != foldedKey) return Kind::NoEntry;
-    text.resize(end);
+    text = text.substr(1, end - 1);
     return Kind::Entry;
 }
 
@@ -209,9 +210,10 @@ IndexAnswer::Kind OpenedGlossary::examineUnclosed(const IndexSlot& slot, std::u1
     using Kind = IndexAnswer::Kind;
     // The index says no "%" follows: read to the end of the text to be sure.
     const std::uint64_t length = header_.textLength();
+    std::u16string part;
+    if (!readText(slot.start - 1, slot.start, part) || part[0] != kEntryMark) return Kind::Stale;
     std::u16string headword;
     bool headwordEnded = false;
-    std::u16string part;
     for (std::uint64_t from = slot.start; from < length; from += kCharsPerRead) {
         if (!readText(from, std::min(length, from + kCharsPerRead), part)) return Kind::Stale;
         if (part.find(kEntryMark) != std::u16string::npos) return Kind::Stale;

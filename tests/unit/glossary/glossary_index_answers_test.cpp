@@ -133,7 +133,7 @@ TEST(IndexAnswersDetail, ALookupDeciphersOnlyTheEntryFromTheNearestState) {
     g.keystream->bytesSkipped = 0;
     EXPECT_EQ(test::indexAnswer(*index, u"WORD1234"), "entry:word1234|meaning of it|||");
     EXPECT_LT(g.keystream->bytesSkipped, 256u);
-    EXPECT_EQ(g.keystream->bytesDeciphered, std::u16string(u"word1234|meaning of it|||%").size());
+    EXPECT_EQ(g.keystream->bytesDeciphered, std::u16string(u"%word1234|meaning of it|||%").size());
 }
 
 TEST(IndexAnswersDetail, TheStandInKeystreamIsTheCiphersRc4) {
