@@ -232,6 +232,31 @@ TEST(IndexStaleWhileOpen, AGlossaryRewrittenInPlaceIsFoundOutByTheHeadwordCheck)
     }
 }
 
+TEST(IndexStaleWhileOpen, ASlotThatPointsIntoAnEntryIsNeverAnswered) {
+    // A slot for the empty headword made to start at the "|" inside house's
+    // fields: the text there reads as the headword "" up to "|", but no "%"
+    // stands before it, so it is no entry.
+    IndexedGlossary g(plainBytes());
+    std::string bytes = test::readBytes(g.indexPath);
+    GlossaryIndexHeader header;
+    std::size_t strings = 0;
+    ASSERT_EQ(decodeFixedHeader(bytes, bytes.size(), header, strings), R::None);
+    const std::size_t table = static_cast<std::size_t>(header.tableOffset());
+    const std::uint32_t hash = GlossaryBody::headwordHash(u"");
+    const auto inside = static_cast<std::uint32_t>(kText.find(u"|n|"));
+    const auto close = static_cast<std::uint32_t>(kText.find(u'%', inside));
+    std::size_t s = hash & (header.slotCount - 1);
+    while (!decodeSlot(bytes.data() + table + s * kIndexSlotBytes).empty()) s = (s + 1) & (header.slotCount - 1);
+    std::string slot;
+    appendSlot(slot, IndexSlot{hash, inside, close});
+    bytes.replace(table + s * kIndexSlotBytes, kIndexSlotBytes, slot);
+    bytes[76] = static_cast<char>(header.entryCount + 1);
+    resealIndex(bytes);
+    test::writeBytes(g.indexPath, bytes);
+    const auto index = g.open();
+    EXPECT_EQ(test::indexAnswer(*index, u""), "stale");
+}
+
 TEST(IndexStaleWhileOpen, AStateThatFailsItsSealIsTheCiphersError) {
     IndexedGlossary g(plainBytes());
     std::string bytes = test::readBytes(g.indexPath);
