@@ -11,12 +11,14 @@ cd "$(dirname "$0")/.."
 seconds="${QUORVANE_FUZZ_SECONDS:-50}"
 build=build-fuzz
 targets=(fuzz_glossary fuzz_map fuzz_ini fuzz_language_pack fuzz_codepage fuzz_dictionary fuzz_page_picture
-         fuzz_keystream)
+         fuzz_keystream
+         fuzz_glossary_index)
 # The longest input of each target: small files stay small, so runs go to
 # variety rather than to size.
 declare -A max_len=([fuzz_glossary]=65536 [fuzz_map]=4096 [fuzz_ini]=8192 [fuzz_language_pack]=16384
                     [fuzz_codepage]=4096 [fuzz_dictionary]=16384 [fuzz_page_picture]=4096
-                    [fuzz_keystream]=1024)
+                    [fuzz_keystream]=1024
+                    [fuzz_glossary_index]=8192)
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

@@ -369,8 +369,15 @@ std::size_t scanHeadword(const Char* text, std::size_t start, std::size_t n, Mar
 
 }  // namespace
 
+std::uint32_t GlossaryBody::headwordHash(std::u16string_view foldedHeadword) {
+    Hasher h;
+    for (const char16_t c : foldedHeadword) h.add(c);
+    return h.value();
+}
+
 void GlossaryBody::buildIndex() {
     slots_.clear();
+    indexed_ = true;
     const std::size_t n = size();
     if (n == 0 || n >= 0xFFFFFFFFu) return;  // positions are stored in 32 bits
 

@@ -65,6 +65,21 @@ public:
 
     // Builds the index of headwords (done once, before the body is shared).
     void buildIndex();
+    bool indexed() const { return indexed_; }
+
+    // The hash of a headword's folded characters (foldCase of each), as the
+    // index stores it.
+    static std::uint32_t headwordHash(std::u16string_view foldedHeadword);
+
+    // Calls visit(start, hash) for every headword the index holds: start is
+    // the position after the entry's "%", hash the headword's headwordHash.
+    // Only the first entry of headwords that fold equal is held. In no
+    // particular order.
+    template <typename Visit>
+    void forEachIndexedHeadword(Visit&& visit) const {
+        for (const Slot& slot : slots_)
+            if (slot.pos != 0) visit(static_cast<std::size_t>(slot.pos), slot.hash);
+    }
 
 private:
     struct Slot {
@@ -104,6 +119,7 @@ private:
     const CodePage* codePage_ = nullptr;  // for a code-page text
     std::shared_ptr<const std::array<char16_t, 256>> foldedBytes_;  // byte -> folded character
     std::vector<Slot> slots_;  // open addressing, power-of-two size
+    bool indexed_ = false;
 };
 
 // A glossary's text: a cheap handle to a shared, immutable body, so that a
@@ -134,6 +150,7 @@ public:
     std::size_t find(char16_t c, std::size_t from = 0) const { return body_->find(c, from); }
     std::size_t findEntry(std::u16string_view key) const { return body_->findEntry(key); }
     std::size_t memoryBytes() const { return body_->memoryBytes(); }
+    const GlossaryBody& body() const { return *body_; }
 
 private:
     explicit GlossaryText(std::shared_ptr<const GlossaryBody> body) : body_(std::move(body)) {}
