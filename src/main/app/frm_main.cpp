@@ -198,9 +198,10 @@ void FrmMain::startPass(std::vector<GlossariesLoaded> done) {
     runningDone_ = std::move(done);
     // The pass owns copies of all it reads; the texts of the set are shared,
     // never copied.
-    GlossaryLoader::Pass pass = [start = glossaries_, folder = dataFolder_, factory = services_.createCipher] {
+    GlossaryLoader::Pass pass = [start = glossaries_, folder = dataFolder_, factory = services_.createCipher,
+                                 keystream = services_.createKeystream] {
         try {
-            return loadGlossarySet(start, folder, factory);
+            return loadGlossarySet(start, folder, factory, CodePage::active(), keystream);
         } catch (...) {
             // Not an error of the glossaries (memory, threads): the set stays.
             return LoadedGlossaries{start, asError(std::current_exception())};

@@ -35,6 +35,9 @@ class FrmMain;
 struct FrmMainServices {
     Platform platform;
     DeciphererFactory createCipher;
+    // The cipher's keystream view, to open glossaries through index files
+    // (none given: every glossary is deciphered whole).
+    KeystreamFactory createKeystream;
     std::shared_ptr<MessageBoxes> messages;
     std::function<std::unique_ptr<TrayForm>(FrmMain&)> createTray;
     std::function<void()> showOptions;

@@ -12,6 +12,8 @@
 #endif
 
 #include "common/casefold.h"
+#include "main/glossary/opened_glossary_source.h"
+#include "common/error.h"
 
 namespace qv {
 
@@ -539,6 +541,26 @@ std::size_t GlossaryBody::memoryBytes() const {
     return byteCount_ + apartAt_.capacity() * sizeof(std::uint32_t) + apartChars_.capacity() * sizeof(char16_t) +
            wide_.capacity() * sizeof(char16_t) + slots_.capacity() * sizeof(Slot) +
            (foldedBytes_ ? sizeof(*foldedBytes_) : 0) + (ownTable_ ? sizeof(*ownTable_) : 0);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+GlossaryText GlossaryText::opened(std::shared_ptr<OpenedGlossarySource> source) {
+    GlossaryText text;
+    text.opened_ = std::move(source);
+    return text;
+}
+
+std::optional<std::u16string> GlossaryText::entryFor(std::u16string_view key) const {
+    if (opened_) return opened_->entryFor(key);
+    const std::size_t start = findEntry(key);
+    if (start == npos) return std::nullopt;
+    const std::size_t end = find(u'%', start + 1);
+    // An entry that is never closed has no length.
+    if (end == npos) raise(err::InvalidCall);
+    return substr(start + 1, end - start - 1);
 }
 
 }  // namespace qv

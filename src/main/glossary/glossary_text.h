@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,8 +123,12 @@ private:
     bool indexed_ = false;
 };
 
+class OpenedGlossarySource;
+
 // A glossary's text: a cheap handle to a shared, immutable body, so that a
 // lookup can keep the glossaries it searches alive while the set is reloaded.
+// A glossary opened through its index file has no body in memory (an empty
+// one stands in): entryFor reads its entries from the file.
 class GlossaryText {
 public:
     static constexpr std::size_t npos = GlossaryBody::npos;
@@ -152,6 +157,16 @@ public:
     std::size_t memoryBytes() const { return body_->memoryBytes(); }
     const GlossaryBody& body() const { return *body_; }
 
+    // A glossary answered through its index file.
+    static GlossaryText opened(std::shared_ptr<OpenedGlossarySource> source);
+    bool isOpened() const { return opened_ != nullptr; }
+
+    // The text of the first entry for key (after its "%" up to the "%" that
+    // closes it), as the lookup splits it into fields; nothing when the
+    // glossary has none. Raises 5 (err::InvalidCall) for an entry that is
+    // never closed, and what reading an opened glossary raises.
+    std::optional<std::u16string> entryFor(std::u16string_view key) const;
+
 private:
     explicit GlossaryText(std::shared_ptr<const GlossaryBody> body) : body_(std::move(body)) {}
     static const std::shared_ptr<const GlossaryBody>& emptyBody() {
@@ -159,6 +174,7 @@ private:
         return body;
     }
     std::shared_ptr<const GlossaryBody> body_;
+    std::shared_ptr<OpenedGlossarySource> opened_;
 };
 
 }  // namespace qv

@@ -9,10 +9,15 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/error_report.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "main/glossary/build_glossary_index.h"
 #include "main/glossary/glossary_file_reader.h"
+#include "main/glossary/glossary_index_path.h"
 #include "main/glossary/map_file.h"
+#include "main/glossary/opened_glossary.h"
+#include "main/glossary/opened_glossary_source.h"
 
 namespace qv {
 
@@ -76,8 +81,72 @@ void releaseFreedMemory() {
 #endif
 }
 
+// The whole deciphered text of the glossary file at path. One glossary's
+// transient buffers at a time, each freed as soon as the next stage has what
+// it needs: the file's bytes never exist whole, the widened text goes to the
+// cipher and is freed by it.
+GlossaryBody decipherWhole(const std::string& path, Decipherer& cipher, const CodePage& codePage) {
+    GlossaryFileReader file(path);
+    std::unique_ptr<CipherText> widened =
+        file.readWidened(codePage, [&](std::size_t size) { return cipher.newText(size); });
+    const std::unique_ptr<CipherText> deciphered = cipher.decipher(std::move(widened), kGlossaryPassword);
+    return GlossaryBody::fromDeciphered(deciphered->view(), codePage);
+}
+
+// A pass's keystream, created at its first glossary; none when the component
+// has no keystream view or it cannot be created (then every glossary is
+// deciphered whole, as without one).
+class PassKeystream {
+public:
+    explicit PassKeystream(const KeystreamFactory& create) : create_(create) {}
+    std::shared_ptr<Keystream> get() {
+        if (!tried_ && create_) {
+            tried_ = true;
+            try {
+                keystream_ = create_();
+            } catch (const Error& e) {
+                logError("opening the glossaries through their index files", e.number(), e.description());
+            }
+        }
+        return keystream_;
+    }
+
+private:
+    const KeystreamFactory& create_;
+    bool tried_ = false;
+    std::shared_ptr<Keystream> keystream_;
+};
+
+// The glossary at path, opened through its index file (built first when it
+// is missing or does not match): nothing when there is no keystream or the
+// index cannot be written or opened (an error is logged, the caller goes on
+// with the whole text).
+struct OpenedThroughIndex {
+    GlossaryText text;
+    std::u16string title, tag;
+};
+
+std::optional<OpenedThroughIndex> openThroughIndex(const std::string& path, std::shared_ptr<Keystream> keystream,
+                                                   const GlossaryBody* body, const DeciphererFactory& createCipher,
+                                                   const CodePage& codePage) {
+    const std::string indexPath = body ? buildGlossaryIndex(path, *body, *keystream, codePage) : glossaryIndexPath(path);
+    IndexRejection rejected{};
+    std::unique_ptr<OpenedGlossary> opened = OpenedGlossary::open(path, indexPath, keystream, codePage, rejected);
+    if (!opened) return std::nullopt;
+    // Only what the index cannot answer deciphers the glossary whole again.
+    const CodePage* pageOf = &codePage;
+    auto loadWhole = [path, createCipher, pageOf] {
+        std::unique_ptr<Decipherer> cipher = createCipher();
+        return GlossaryText::indexed(decipherWhole(path, *cipher, *pageOf));
+    };
+    OpenedThroughIndex result{GlossaryText(), opened->title(), opened->languageTag()};
+    result.text = GlossaryText::opened(std::make_shared<OpenedGlossarySource>(std::move(opened), loadWhole, indexPath));
+    return result;
+}
+
 void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-              const CodePage& codePage, BackgroundIndexer& indexer) {
+              const CodePage& codePage, BackgroundIndexer& indexer, const KeystreamFactory& createKeystream) {
+    PassKeystream keystream(createKeystream);
     const std::u16string mapText = readMapFile(dataFolder + "dbMap.mp", codePage);
 
     if (mapText.empty() || mapText[0] == u'\n' || mapText[0] == u'\r') {
@@ -96,7 +165,6 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
     set.mapEntries = std::move(entries);
 
     std::unique_ptr<Decipherer> cipher;
-    const std::u16string password = kGlossaryPassword;
     const std::size_t last = set.mapEntries.size() - 1;  // the element after the last "|" is never opened
     for (std::size_t i = 0; i < last; ++i) {
         const std::u16string entry = trimSpaces(set.mapEntries[i]);
@@ -115,18 +183,17 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
         set.languageTags[i].clear();
         set.texts[i] = GlossaryText();
 
-        // One glossary's transient buffers at a time, each freed as soon as
-        // the next stage has what it needs: the file's bytes never exist
-        // whole, the widened text goes to the cipher and is freed by it.
-        GlossaryBody body;
-        {
-            GlossaryFileReader file(dataFolder + mapEntryToRelativePath(entry));
-            if (!cipher) cipher = createCipher();
-            std::unique_ptr<CipherText> widened =
-                file.readWidened(codePage, [&](std::size_t size) { return cipher->newText(size); });
-            const std::unique_ptr<CipherText> deciphered = cipher->decipher(std::move(widened), password);
-            body = GlossaryBody::fromDeciphered(deciphered->view(), codePage);
+        const std::string path = dataFolder + mapEntryToRelativePath(entry);
+        if (std::shared_ptr<Keystream> stream = keystream.get()) {
+            if (auto opened = openThroughIndex(path, stream, nullptr, createCipher, codePage)) {
+                set.titles[i] = std::move(opened->title);
+                set.languageTags[i] = std::move(opened->tag);
+                set.texts[i] = std::move(opened->text);
+                continue;
+            }
         }
+        if (!cipher) cipher = createCipher();
+        GlossaryBody body = decipherWhole(path, *cipher, codePage);
         const std::size_t skip = body.isUtf16() ? 1 : 0;
         const std::size_t bar = body.find(u'|');
         // A code-page text may start with "|" (an empty title); a UTF-16 text
@@ -135,6 +202,21 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
 
         set.titles[i] = body.substr(skip, bar - skip);
         set.languageTags[i] = body.substr(bar + 1, 7);
+        if (std::shared_ptr<Keystream> stream = keystream.get()) {
+            // Indexed, written to the cache folder, and opened from there:
+            // the whole text is freed, and the next start opens it at once.
+            try {
+                body.buildIndex();
+                if (auto opened = openThroughIndex(path, stream, &body, createCipher, codePage)) {
+                    set.texts[i] = std::move(opened->text);
+                    continue;
+                }
+            } catch (const Error& e) {
+                logError("writing the index of " + path, e.number(), e.description());
+            }
+            set.texts[i] = GlossaryText::indexed(std::move(body));
+            continue;
+        }
         indexer.start(i, std::move(body));
     }
     indexer.finish();
@@ -152,10 +234,10 @@ std::string mapEntryToRelativePath(const std::u16string& trimmedEntry) {
 }
 
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-                    const CodePage& codePage) {
+                    const CodePage& codePage, const KeystreamFactory& createKeystream) {
     BackgroundIndexer indexer(set);
     try {
-        loadInto(set, dataFolder, createCipher, codePage, indexer);
+        loadInto(set, dataFolder, createCipher, codePage, indexer, createKeystream);
     } catch (...) {
         // The glossaries before the failing one stay, indexed.
         indexer.finish();
@@ -166,10 +248,11 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
 }
 
 LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
-                                 const DeciphererFactory& createCipher, const CodePage& codePage) {
+                                 const DeciphererFactory& createCipher, const CodePage& codePage,
+                                 const KeystreamFactory& createKeystream) {
     LoadedGlossaries result{std::move(start), std::nullopt};
     try {
-        LoadGlossaries(result.set, dataFolder, createCipher, codePage);
+        LoadGlossaries(result.set, dataFolder, createCipher, codePage, createKeystream);
     } catch (const Error& e) {
         result.error = e;
     }

@@ -11,6 +11,7 @@
 #include "common/codepage.h"
 #include "common/error.h"
 #include "component/decipherer.h"
+#include "component/keystream.h"
 #include "main/glossary/glossary_set.h"
 
 namespace qv {
@@ -18,12 +19,22 @@ namespace qv {
 // The fixed password handed to DecryptString for every glossary file.
 inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";
 
+// Creates the cipher's keystream view for a loading pass: nullptr when the
+// cipher component offers none. Raises qv::Error when it cannot be created.
+using KeystreamFactory = std::function<std::unique_ptr<Keystream>()>;
+
 // Rebuilds set from dataFolder + "dbMap.mp" (dataFolder ends with "/").
 // Map entries of the form "data\name" are read from dataFolder + "data/name".
 // Raises qv::Error on the failures the user is told about at start-up; the
 // glossaries loaded before a failing one stay in the set.
+//
+// With a keystream (createKeystream given, and the component offering it),
+// each glossary is opened through its index file in the user's cache folder
+// when that index is whole and matches the glossary; otherwise the glossary
+// is deciphered whole as before, its index written, and then opened. Without
+// one, every glossary is deciphered whole and kept in memory.
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-                    const CodePage& codePage = CodePage::active());
+                    const CodePage& codePage = CodePage::active(), const KeystreamFactory& createKeystream = {});
 
 // The outcome of one loading pass as one value, for a pass run on a worker
 // thread: set is the set the pass started from, changed exactly as
@@ -38,7 +49,8 @@ struct LoadedGlossaries {
 // and released inside), so it may run on any thread; the caller swaps the
 // returned set in where it is read.
 LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
-                                 const DeciphererFactory& createCipher, const CodePage& codePage = CodePage::active());
+                                 const DeciphererFactory& createCipher, const CodePage& codePage = CodePage::active(),
+                                 const KeystreamFactory& createKeystream = {});
 
 // A map entry as a path relative to the data folder: "\" becomes "/". An
 // entry that would leave the folder (absolute, "..", a NUL byte) raises 53

@@ -42,18 +42,14 @@ public:
 
 private:
     void searchGlossary(std::size_t index, int number, const std::u16string& key) {
-        const GlossaryText& text = set_.texts[index];
-        std::size_t start = text.findEntry(key);
-        if (start == GlossaryText::npos) return;
-        std::size_t end = text.find(u'%', start + 1);
-        // An entry that is never closed has no length.
-        if (end == GlossaryText::npos) raise(err::InvalidCall);
+        std::optional<std::u16string> entry = set_.texts[index].entryFor(key);
+        if (!entry) return;
 
         Hit hit;
         hit.glossaryIndex = static_cast<int>(index);
         hit.pass = number;
         hit.searchKey = key;
-        hit.fields = splitFields(text.substr(start + 1, end - start - 1));
+        hit.fields = splitFields(*entry);
         anyHit_ = true;
         consumer_(hit);
     }
