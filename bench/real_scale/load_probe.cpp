@@ -1,4 +1,5 @@
-// One loading pass of a real data folder, as the program runs it, then the
+// One loading pass of a real data folder, as the program runs it (through
+// the glossaries' index files, written on the first pass), then the
 // lookup latency of a word list on the loaded set. Prints one JSON object:
 //   quorvane-load-probe DATA_DIR [WORDS_FILE] [REPEATS]
 // load_s is wall-clock time of LoadGlossaries, load_cpu_s the CPU time of
@@ -15,7 +16,9 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "common/codepage.h"
 #include "component/kestrune_client.h"
+#include "component/keystream.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/glossary/lookup.h"
 
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
     try {
-        qv::LoadGlossaries(set, dataDir, [] { return qv::createKestruneService(); });
+        qv::LoadGlossaries(set, dataDir, [] { return qv::createKestruneService(); }, qv::CodePage::active(),
+                           [] { return qv::createKestruneKeystream(); });
     } catch (const qv::Error& e) {
         std::fprintf(stderr, "load failed: %d %s\n", e.number(), qv::toUtf8(e.description()).c_str());
         return 1;
