@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             std::string read;
             for (int i = 0; i < runs; ++i) {
                 const auto start = std::chrono::steady_clock::now();
-                auto result = recognizer.recognize(image, true, Clock::now() + std::chrono::seconds(10));
+                auto result = recognizer.recognize(image, true, qv::capture::TimeLimit::wallOnly(Clock::now() + std::chrono::seconds(10)));
                 times.push_back(Ms(std::chrono::steady_clock::now() - start).count());
                 if (i == 0 && !result.empty()) read = qv::toUtf8(result.front().text);
             }

@@ -78,6 +78,7 @@ class DataFolder:
         self.data_home = os.path.join(self.root, "data")
         self.config_home = os.path.join(self.root, "config")
         self.runtime = os.path.join(self.root, "runtime")
+        self.cache_home = os.path.join(self.root, "cache")  # the glossaries' index files
         self.folder = os.path.join(self.data_home, "Quorvane")
         for d in (self.folder, os.path.join(self.folder, "data"), self.config_home, self.runtime):
             os.makedirs(d, exist_ok=True)
@@ -85,7 +86,7 @@ class DataFolder:
 
     def env(self):
         env = dict(os.environ)
-        env.update(XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
+        env.update(XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home,
                    XDG_RUNTIME_DIR=self.runtime, QUORVANE_PLATFORM="x11")
         return env
 

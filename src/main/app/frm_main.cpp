@@ -116,8 +116,9 @@ void FrmMain::Load() {
             captureEnabled_ = false;
             if (tray_) tray_->captureStateChanged(false);
         }
-        // The rest of the sequence follows once the set is in.
-        LoadGlossaries([this](const std::optional<Error>& error) { finishLoading(error); });
+        // The rest of the sequence follows once the set is in: the glossaries
+        // with an index at once, the others once their index is written.
+        startPass({[this](const std::optional<Error>& error) { finishLoading(error); }}, PassKind::OpenOnly);
     } catch (...) {
         const Error error = asError(std::current_exception());
         logError("loading", error);
@@ -193,15 +194,16 @@ void FrmMain::LoadGlossaries(GlossariesLoaded done) {
     startPass(std::move(asked));
 }
 
-void FrmMain::startPass(std::vector<GlossariesLoaded> done) {
+void FrmMain::startPass(std::vector<GlossariesLoaded> done, PassKind kind) {
     passRunning_ = true;
+    runningKind_ = kind;
     runningDone_ = std::move(done);
     // The pass owns copies of all it reads; the texts of the set are shared,
     // never copied.
     GlossaryLoader::Pass pass = [start = glossaries_, folder = dataFolder_, factory = services_.createCipher,
-                                 keystream = services_.createKeystream] {
+                                 keystream = services_.createKeystream, openOnly = kind == PassKind::OpenOnly] {
         try {
-            return loadGlossarySet(start, folder, factory, CodePage::active(), keystream);
+            return loadGlossarySet(start, folder, factory, CodePage::active(), keystream, openOnly);
         } catch (...) {
             // Not an error of the glossaries (memory, threads): the set stays.
             return LoadedGlossaries{start, asError(std::current_exception())};
@@ -234,6 +236,8 @@ void FrmMain::passEnded(LoadedGlossaries outcome) {
             logException("choosing the languages of words on the screen", std::current_exception());
         }
     }
+    // A background pass has nobody waiting for it: its error is logged.
+    if (outcome.error && runningDone_.empty()) logError("writing the glossaries' index files", *outcome.error);
     for (GlossariesLoaded& done : std::exchange(runningDone_, {})) {
         try {
             done(outcome.error);
@@ -244,6 +248,10 @@ void FrmMain::passEnded(LoadedGlossaries outcome) {
     if (passQueued_ && !passRunning_) {
         passQueued_ = false;
         startPass(std::exchange(queuedDone_, {}));
+    } else if (outcome.notIndexed > 0 && !passRunning_) {
+        // Glossaries installed since the last start: written and opened in
+        // the background while the lookups use the ones already open.
+        startPass({}, PassKind::IndexBuild);
     }
     if (!glossariesLoading()) afterLastPass();
 }

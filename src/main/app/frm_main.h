@@ -98,7 +98,9 @@ public:
     // last pass is in.
     void LoadGlossaries(GlossariesLoaded done) override;
     void LoadGlossaries() { LoadGlossaries(GlossariesLoaded()); }
-    bool glossariesLoading() const override { return passRunning_ || passQueued_; }
+    bool glossariesLoading() const override {
+        return passQueued_ || (passRunning_ && runningKind_ != PassKind::IndexBuild);
+    }
     void whenGlossariesLoaded(QObject* context, std::function<void()> then) override;
 
     // Sets the current interface language name (the Options dialog's
@@ -151,7 +153,12 @@ private:
         WindowId foreground = 0;
     };
 
-    void startPass(std::vector<GlossariesLoaded> done);
+    // Load: the whole pass (indexes written where missing). OpenOnly: the
+    // start's first pass, which opens the indexed glossaries at once and
+    // leaves the others to an IndexBuild pass; lookups do not wait for that
+    // one, they search the set in place meanwhile.
+    enum class PassKind { Load, OpenOnly, IndexBuild };
+    void startPass(std::vector<GlossariesLoaded> done, PassKind kind = PassKind::Load);
     void passEnded(LoadedGlossaries outcome);
     void afterLastPass();
     void finishLoading(const std::optional<Error>& error);
@@ -185,6 +192,7 @@ private:
     // Loading passes: one runs at a time; asks meanwhile share the next one.
     bool passRunning_ = false;
     bool passQueued_ = false;
+    PassKind runningKind_ = PassKind::Load;
     std::vector<GlossariesLoaded> runningDone_;
     std::vector<GlossariesLoaded> queuedDone_;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterLoad_;

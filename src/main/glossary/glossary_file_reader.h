@@ -32,6 +32,10 @@ public:
     using NewText = std::function<std::unique_ptr<CipherText>(std::size_t)>;
     std::unique_ptr<CipherText> readWidened(const CodePage& codePage, const NewText& newText);
 
+    // Up to the first n bytes of the file (from its first block, before
+    // readWidened).
+    std::string head(std::size_t n) const { return head_.substr(0, n); }
+
 private:
     std::size_t readSome(char* into, std::size_t room);  // 0 at the end of the file
     void close();

@@ -5,6 +5,8 @@
 #endif
 
 #include <future>
+#include <optional>
+#include <utility>
 #include <system_error>
 #include <string_view>
 
@@ -144,8 +146,32 @@ std::optional<OpenedThroughIndex> openThroughIndex(const std::string& path, std:
     return result;
 }
 
+// The title and language tag of the glossary file at path, from its first
+// 64 KiB deciphered through the keystream; nothing when the file cannot be
+// read or holds no "|" there.
+std::optional<std::pair<std::u16string, std::u16string>> peekTitleAndTag(const std::string& path,
+                                                                          Keystream& keystream,
+                                                                          const CodePage& codePage) {
+    constexpr std::size_t kPeek = 64 * 1024;
+    std::string bytes;
+    try {
+        GlossaryFileReader file(path);
+        bytes = file.head(kPeek);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    if (bytes.empty()) return std::nullopt;
+    const std::string state = keystream.sealedStates(kDefaultIndexInterval, 1);
+    keystream.decipherAt(state, 0, 0, bytes.data(), bytes.size());
+    GlossaryBody body = GlossaryBody::fromDeciphered(codePage.widen(bytes), codePage);
+    std::u16string title, tag;
+    if (!glossaryTitleAndTag(body, title, tag)) return std::nullopt;
+    return std::make_pair(std::move(title), std::move(tag));
+}
+
 void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-              const CodePage& codePage, BackgroundIndexer& indexer, const KeystreamFactory& createKeystream) {
+              const CodePage& codePage, BackgroundIndexer& indexer, const KeystreamFactory& createKeystream,
+              bool openOnly, std::size_t* notIndexed) {
     PassKeystream keystream(createKeystream);
     const std::u16string mapText = readMapFile(dataFolder + "dbMap.mp", codePage);
 
@@ -191,6 +217,16 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
                 set.texts[i] = std::move(opened->text);
                 continue;
             }
+            if (openOnly) {
+                // Left for the next pass, which writes its index; a file that
+                // cannot be read goes the whole way and raises its error.
+                if (auto peeked = peekTitleAndTag(path, *stream, codePage)) {
+                    set.titles[i] = std::move(peeked->first);
+                    set.languageTags[i] = std::move(peeked->second);
+                    if (notIndexed) ++*notIndexed;
+                    continue;
+                }
+            }
         }
         if (!cipher) cipher = createCipher();
         GlossaryBody body = decipherWhole(path, *cipher, codePage);
@@ -234,10 +270,11 @@ std::string mapEntryToRelativePath(const std::u16string& trimmedEntry) {
 }
 
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-                    const CodePage& codePage, const KeystreamFactory& createKeystream) {
+                    const CodePage& codePage, const KeystreamFactory& createKeystream, bool openOnly,
+                    std::size_t* notIndexed) {
     BackgroundIndexer indexer(set);
     try {
-        loadInto(set, dataFolder, createCipher, codePage, indexer, createKeystream);
+        loadInto(set, dataFolder, createCipher, codePage, indexer, createKeystream, openOnly, notIndexed);
     } catch (...) {
         // The glossaries before the failing one stay, indexed.
         indexer.finish();
@@ -249,10 +286,10 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
 
 LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
                                  const DeciphererFactory& createCipher, const CodePage& codePage,
-                                 const KeystreamFactory& createKeystream) {
+                                 const KeystreamFactory& createKeystream, bool openOnly) {
     LoadedGlossaries result{std::move(start), std::nullopt};
     try {
-        LoadGlossaries(result.set, dataFolder, createCipher, codePage, createKeystream);
+        LoadGlossaries(result.set, dataFolder, createCipher, codePage, createKeystream, openOnly, &result.notIndexed);
     } catch (const Error& e) {
         result.error = e;
     }

@@ -33,8 +33,15 @@ using KeystreamFactory = std::function<std::unique_ptr<Keystream>()>;
 // when that index is whole and matches the glossary; otherwise the glossary
 // is deciphered whole as before, its index written, and then opened. Without
 // one, every glossary is deciphered whole and kept in memory.
+//
+// openOnly (with a keystream): a glossary without a usable index is not
+// deciphered; it joins the set with its title and tag (read from the start
+// of its file) and no entries, and is counted in *notIndexed, so that a
+// start can answer from the indexed glossaries at once and write the
+// missing indexes in a second pass.
 void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const DeciphererFactory& createCipher,
-                    const CodePage& codePage = CodePage::active(), const KeystreamFactory& createKeystream = {});
+                    const CodePage& codePage = CodePage::active(), const KeystreamFactory& createKeystream = {},
+                    bool openOnly = false, std::size_t* notIndexed = nullptr);
 
 // The outcome of one loading pass as one value, for a pass run on a worker
 // thread: set is the set the pass started from, changed exactly as
@@ -42,6 +49,8 @@ void LoadGlossaries(GlossarySet& set, const std::string& dataFolder, const Decip
 struct LoadedGlossaries {
     GlossarySet set;
     std::optional<Error> error;
+    // Glossaries an openOnly pass left without entries (no usable index yet).
+    std::size_t notIndexed = 0;
 };
 
 // LoadGlossaries on a set of its own, catching qv::Error into the result.
@@ -50,7 +59,7 @@ struct LoadedGlossaries {
 // returned set in where it is read.
 LoadedGlossaries loadGlossarySet(GlossarySet start, const std::string& dataFolder,
                                  const DeciphererFactory& createCipher, const CodePage& codePage = CodePage::active(),
-                                 const KeystreamFactory& createKeystream = {});
+                                 const KeystreamFactory& createKeystream = {}, bool openOnly = false);
 
 // A map entry as a path relative to the data folder: "\" becomes "/". An
 // entry that would leave the folder (absolute, "..", a NUL byte) raises 53

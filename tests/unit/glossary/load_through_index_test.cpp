@@ -171,5 +171,39 @@ TEST_F(LoadThroughIndex, AnUnclosedEntryRaisesAsTheWholeTextDoes) {
     EXPECT_EQ(lookedUp(opened, u"tree"), lookedUp(load(false), u"tree"));
 }
 
+TEST_F(LoadThroughIndex, AnOpenOnlyPassLeavesGlossariesWithoutIndexForTheNext) {
+    const GlossarySet whole = load(false);
+    deciphers_ = 0;
+    GlossarySet set;
+    std::size_t notIndexed = 0;
+    LoadGlossaries(set, folder_.path(), cipher(), page(), keystream(), true, &notIndexed);
+    EXPECT_EQ(notIndexed, 2u);
+    EXPECT_EQ(deciphers_, 0);
+    EXPECT_EQ(indexFiles(), 0u);
+    // Titles and tags (the manager's list, the OCR languages) are there; the entries come with the next pass.
+    EXPECT_EQ(set.titles, whole.titles);
+    EXPECT_EQ(set.languageTags, whole.languageTags);
+    EXPECT_EQ(lookedUp(set, u"house"), "no hit");
+
+    load(true);
+    GlossarySet later;
+    notIndexed = 0;
+    LoadGlossaries(later, folder_.path(), cipher(), page(), keystream(), true, &notIndexed);
+    EXPECT_EQ(notIndexed, 0u);
+    expectSameAnswers(later, whole);
+}
+
+TEST_F(LoadThroughIndex, AnOpenOnlyPassStillStopsAtAMissingGlossary) {
+    folder_.map("data\\one.glossary|data\\gone.glossary|data\\two.glossary|");
+    GlossarySet set;
+    try {
+        LoadGlossaries(set, folder_.path(), cipher(), page(), keystream(), true);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_EQ(set.titles.size(), 2u);
+}
+
 }  // namespace
 }  // namespace qv::test
