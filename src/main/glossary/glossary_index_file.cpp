@@ -192,7 +192,7 @@ IndexRejection decodeFixedHeader(std::string_view fixed, std::uint64_t fileSize,
     if (h.interval == 0 || h.stateSize == 0 || length >= IndexSlot::kUnclosed) return R::Damaged;
     // The table is sized for its entries as the builder sizes it; that its
     // slots hold them is the blocks' digests' to vouch for, when read.
-    if (h.slotCount != indexSlotCountFor(h.entryCount)) return R::Damaged;
+    if (h.slotCount == 0 || h.slotCount != indexSlotCountFor(h.entryCount)) return R::Damaged;
     if (h.stateCount != h.statesNeeded()) return R::Damaged;
     if (codePageBytes > kMaxCodePageNameBytes || tagChars > kMaxTagChars || titleChars > length) return R::Damaged;
     if ((codePageBytes == 0) != h.utf16) return R::Damaged;

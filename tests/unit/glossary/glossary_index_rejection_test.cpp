@@ -187,6 +187,29 @@ TEST(IndexRejection, ResealedWrongCountsAreStillRejected) {
     }
 }
 
+TEST(IndexRejection, ATableOfNoSlotsIsRejected) {
+    // More entries than a table of 32-bit slot numbers can hold, no slots,
+    // and every offset and the file's size made to agree with that.
+    IndexedGlossary g(plainBytes());
+    const std::string whole = test::readBytes(g.indexPath);
+    GlossaryIndexHeader header;
+    std::size_t strings = 0;
+    ASSERT_EQ(decodeFixedHeader(whole, whole.size(), header, strings), R::None);
+    auto put = [](std::string& bytes, std::size_t at, std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const std::uint64_t table = header.tableOffset();
+    std::string bytes = whole.substr(0, table) + whole.substr(header.statesOffset());
+    put(bytes, 72, 0, 4);             // slots
+    put(bytes, 76, 0xF0000000u, 4);  // entries
+    put(bytes, 112, table, 8);        // digests
+    put(bytes, 120, table, 8);        // states
+    put(bytes, 128, bytes.size(), 8);
+    resealIndex(bytes);
+    test::writeBytes(g.indexPath, bytes);
+    EXPECT_EQ(rejectionOf(g), R::Damaged);
+}
+
 TEST(IndexRejection, NotAnIndexAtAll) {
     IndexedGlossary g(plainBytes());
     for (const char* bytes : {"", "QVGLIDX", "PK\x03\x04 a zip file, not an index", "QVGLIDY\n0000"}) {
