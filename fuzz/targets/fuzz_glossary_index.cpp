@@ -1,9 +1,10 @@
 // Arbitrary bytes as the index file of a fixed small glossary (code page or
-// UTF-16, as the index's own flag says), its identity written in and its
-// checksum made to match so that the checks behind them are reached. Opening
-// and looking up must never crash, never read outside the glossary, and
-// never answer with text that is not one of the glossary's entries for the
-// key.
+// UTF-16, as the index's own flag says), its identity written in, and its
+// header's checksum and its table blocks' digests made to match, so that the
+// checks behind them are reached: the counts and offsets at opening, each
+// slot's positions and the entry's headword at lookup. Opening and looking
+// up must never crash, never read outside the glossary, and never answer
+// with text that is not one of the glossary's entries for the key.
 // Set QUORVANE_FUZZ_INDEX_SEEDS to a folder to write the two valid indexes
 // there (the seed corpus).
 #include <fcntl.h>

@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <vector>
 
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "main/glossary/digest64.h"
 #include "main/glossary/glossary_index_path.h"
 
 namespace qv {
@@ -36,8 +34,8 @@ private:
 std::vector<IndexSlot> headwordTable(const GlossaryBody& body, std::uint32_t& entryCount) {
     std::size_t count = 0;
     body.forEachIndexedHeadword([&](std::size_t, std::uint32_t) { ++count; });
-    const std::size_t slotCount = std::bit_ceil(count + count / 3 + 1);
-    if (slotCount > 0xFFFFFFFFu) raise(err::InvalidCall);
+    const std::uint64_t slotCount = indexSlotCountFor(count);
+    if (slotCount == 0) raise(err::InvalidCall);
     std::vector<IndexSlot> slots(slotCount);
     const std::size_t mask = slotCount - 1;
     body.forEachIndexedHeadword([&](std::size_t start, std::uint32_t hash) {
@@ -88,18 +86,21 @@ void buildGlossaryIndex(const std::string& glossaryPath, const GlossaryBody& bod
     header.stateCount = header.statesNeeded();
     if (states.size() != header.stateCount * header.stateSize) raise(err::InvalidCall);
 
+    header.checksum = 0;
+    header.checksum = indexHeadChecksum(encodeIndexHead(header));
     std::string table;
     table.reserve(slots.size() * kIndexSlotBytes);
     for (const IndexSlot& slot : slots) appendSlot(table, slot);
-    header.checksum = 0;
-    Digest64 checksum;
-    checksum.add(encodeIndexHead(header));
-    checksum.add(table);
-    header.checksum = checksum.value();
+    std::string digests;
+    const std::size_t blockBytes = std::size_t{header.blockSlots()} * kIndexSlotBytes;
+    for (std::uint64_t block = 0; block < header.blockCount(); ++block)
+        appendDigest(digests, indexBlockDigest(std::string_view(table).substr(block * blockBytes, blockBytes),
+                                               header.checksum, block));
 
     StreamedFile out(indexPath);
     out.write(encodeIndexHead(header));
     out.write(table);
+    out.write(digests);
     out.write(states);
     out.commit();
 }

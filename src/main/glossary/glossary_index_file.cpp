@@ -14,10 +14,12 @@ namespace {
 //  24 size u64  32 mtime ns i64  40 inode u64  48 device u64  56 digest u64
 //  64 interval u32  68 state size u32  72 slot count u32  76 entry count u32
 //  80 state count u64  88 code page bytes u32  92 title chars u32  96 tag chars u32
-// 100 reserved u32 (0)  104 table offset u64  112 states offset u64  120 file size u64
+// 100 slots per block u32  104 table offset u64  112 block digests offset u64
+// 120 states offset u64  128 file size u64  136 reserved u64 (0)
 constexpr std::size_t kVersionAt = 8, kFlagsAt = 12, kIntervalAt = 64, kStateSizeAt = 68, kSlotCountAt = 72,
                       kEntryCountAt = 76, kStateCountAt = 80, kCodePageAt = 88, kTitleAt = 92, kTagAt = 96,
-                      kReservedAt = 100, kTableAt = 104, kStatesAt = 112, kFileSizeAt = 120;
+                      kBlockSlotsAt = 100, kTableAt = 104, kDigestsAt = 112, kStatesAt = 120, kFileSizeAt = 128,
+                      kReservedAt = 136;
 constexpr std::uint32_t kUtf16Flag = 1;
 
 void put32(char* p, std::uint32_t v) {
@@ -89,6 +91,11 @@ std::uint64_t GlossaryIndexHeader::tableOffset() const {
     return (kIndexFixedBytes + stringBytesOf(*this) + 7) & ~std::uint64_t{7};
 }
 
+std::uint64_t indexSlotCountFor(std::uint64_t entries) {
+    const std::uint64_t slots = std::bit_ceil(entries + entries / 3 + 1);
+    return slots > 0xFFFFFFFFu ? 0 : slots;
+}
+
 std::string encodeIndexHead(const GlossaryIndexHeader& h) {
     std::string out(kIndexFixedBytes, '\0');
     char* p = out.data();
@@ -105,7 +112,9 @@ std::string encodeIndexHead(const GlossaryIndexHeader& h) {
     put32(p + kCodePageAt, static_cast<std::uint32_t>(h.codePage.size()));
     put32(p + kTitleAt, static_cast<std::uint32_t>(h.title.size()));
     put32(p + kTagAt, static_cast<std::uint32_t>(h.tag.size()));
+    put32(p + kBlockSlotsAt, kIndexSlotsPerBlock);
     put64(p + kTableAt, h.tableOffset());
+    put64(p + kDigestsAt, h.digestsOffset());
     put64(p + kStatesAt, h.statesOffset());
     put64(p + kFileSizeAt, h.fileSize());
     out += h.codePage;
@@ -114,6 +123,27 @@ std::string encodeIndexHead(const GlossaryIndexHeader& h) {
     out.resize(h.tableOffset(), '\0');
     return out;
 }
+
+std::uint64_t indexHeadChecksum(std::string_view head) {
+    if (head.size() < kIndexChecksumOffset + 8) return digest64(head);
+    Digest64 digest;
+    digest.add(head.substr(0, kIndexChecksumOffset));
+    digest.add(std::string_view("\0\0\0\0\0\0\0\0", 8));
+    digest.add(head.substr(kIndexChecksumOffset + 8));
+    return digest.value();
+}
+
+std::uint64_t indexBlockDigest(std::string_view blockBytes, std::uint64_t headChecksum, std::uint64_t block) {
+    return digest64(blockBytes, headChecksum ^ block);
+}
+
+void appendDigest(std::string& out, std::uint64_t digest) {
+    char bytes[kIndexDigestBytes];
+    put64(bytes, digest);
+    out.append(bytes, sizeof bytes);
+}
+
+std::uint64_t decodeDigest(const char* bytes) { return get64(bytes); }
 
 void appendSlot(std::string& out, const IndexSlot& slot) {
     char bytes[kIndexSlotBytes];
@@ -141,7 +171,8 @@ IndexRejection decodeFixedHeader(std::string_view fixed, std::uint64_t fileSize,
     if (fileSize > declaredSize) return R::Damaged;
 
     const std::uint32_t flags = get32(p + kFlagsAt);
-    if ((flags & ~kUtf16Flag) != 0 || get32(p + kReservedAt) != 0) return R::Damaged;
+    if ((flags & ~kUtf16Flag) != 0 || get64(p + kReservedAt) != 0) return R::Damaged;
+    if (get32(p + kBlockSlotsAt) != kIndexSlotsPerBlock) return R::Damaged;
     h.utf16 = (flags & kUtf16Flag) != 0;
     h.checksum = get64(p + kIndexChecksumOffset);
     const char* id = p + kIndexIdentityOffset;
@@ -159,7 +190,9 @@ IndexRejection decodeFixedHeader(std::string_view fixed, std::uint64_t fileSize,
     // Every count against the others and the sizes, before any is used.
     const std::uint64_t length = h.textLength();
     if (h.interval == 0 || h.stateSize == 0 || length >= IndexSlot::kUnclosed) return R::Damaged;
-    if (!std::has_single_bit(h.slotCount) || h.entryCount >= h.slotCount) return R::Damaged;
+    // The table is sized for its entries as the builder sizes it; that its
+    // slots hold them is the blocks' digests' to vouch for, when read.
+    if (h.slotCount == 0 || h.slotCount != indexSlotCountFor(h.entryCount)) return R::Damaged;
     if (h.stateCount != h.statesNeeded()) return R::Damaged;
     if (codePageBytes > kMaxCodePageNameBytes || tagChars > kMaxTagChars || titleChars > length) return R::Damaged;
     if ((codePageBytes == 0) != h.utf16) return R::Damaged;
@@ -167,9 +200,10 @@ IndexRejection decodeFixedHeader(std::string_view fixed, std::uint64_t fileSize,
     // The layout the counts give must be the one declared, to the byte.
     const std::uint64_t strings = codePageBytes + 2 * std::uint64_t{titleChars} + 2 * std::uint64_t{tagChars};
     const std::uint64_t table = (kIndexFixedBytes + strings + 7) & ~std::uint64_t{7};
-    const std::uint64_t states = table + std::uint64_t{h.slotCount} * kIndexSlotBytes;
+    const std::uint64_t digests = table + std::uint64_t{h.slotCount} * kIndexSlotBytes;
+    const std::uint64_t states = digests + h.blockCount() * kIndexDigestBytes;
     if (states > declaredSize || h.stateCount > (declaredSize - states) / h.stateSize) return R::Damaged;
-    if (get64(p + kTableAt) != table || get64(p + kStatesAt) != states ||
+    if (get64(p + kTableAt) != table || get64(p + kDigestsAt) != digests || get64(p + kStatesAt) != states ||
         states + h.stateCount * h.stateSize != declaredSize)
         return R::Damaged;
 
@@ -199,10 +233,28 @@ void rewriteIndexIdentity(std::string& bytes, const GlossaryIdentity& identity) 
 
 void resealIndex(std::string& bytes) {
     if (bytes.size() < kIndexFixedBytes) return;
-    const std::uint64_t declared = get64(bytes.data() + kStatesAt);
-    const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(declared, bytes.size()));
-    put64(bytes.data() + kIndexChecksumOffset, 0);
-    put64(bytes.data() + kIndexChecksumOffset, digest64(std::string_view(bytes).substr(0, end)));
+    const std::uint64_t size = bytes.size();
+    const std::uint64_t table = get64(bytes.data() + kTableAt);
+    const std::string_view all(bytes);
+    const std::uint64_t checksum = indexHeadChecksum(all.substr(0, static_cast<std::size_t>(std::min(table, size))));
+    put64(bytes.data() + kIndexChecksumOffset, checksum);
+
+    // Blocks of the slots declared, each as far as it and its digest are in the bytes.
+    const std::uint64_t slots = get32(bytes.data() + kSlotCountAt);
+    const std::uint64_t digests = get64(bytes.data() + kDigestsAt);
+    // Digests are written only after the head, which the checksum above covers.
+    if (slots == 0 || table > size || digests > size || digests < table) return;
+    const std::uint64_t blockSlots = std::min<std::uint64_t>(slots, kIndexSlotsPerBlock);
+    for (std::uint64_t block = 0; block * blockSlots < slots; ++block) {
+        const std::uint64_t from = table + block * blockSlots * kIndexSlotBytes;
+        const std::uint64_t to = from + std::min(blockSlots, slots - block * blockSlots) * kIndexSlotBytes;
+        const std::uint64_t at = digests + block * kIndexDigestBytes;
+        if (to > size || at + kIndexDigestBytes > size) break;
+        const std::uint64_t digest = indexBlockDigest(all.substr(static_cast<std::size_t>(from),
+                                                                 static_cast<std::size_t>(to - from)),
+                                                      checksum, block);
+        put64(bytes.data() + at, digest);
+    }
 }
 
 }  // namespace qv

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "common/casefold.h"
 #include "common/error.h"
-#include "main/glossary/digest64.h"
 #include "main/glossary/glossary_text.h"
 
 namespace qv {
@@ -19,10 +17,10 @@ namespace {
 
 constexpr char16_t kEntryMark = u'%';
 constexpr char16_t kFieldMark = u'|';
-// Slots read at a time while probing: one read covers nearly every probe sequence.
-constexpr std::size_t kSlotsPerRead = 16;
-// Slots checked at a time while the index is opened.
-constexpr std::size_t kSlotsPerCheck = 21845;  // just under 256 KiB
+// Slots a probe reads at least at a time (unless the table ends sooner): the
+// block(s) holding them are read whole. One read covers nearly every probe
+// sequence.
+constexpr std::uint64_t kSlotsPerRead = 16;
 // Characters of an unclosed entry read at a time.
 constexpr std::uint64_t kCharsPerRead = 65536;
 
@@ -69,15 +67,21 @@ std::unique_ptr<OpenedGlossary> OpenedGlossary::open(const std::string& glossary
         rejected = IndexRejection::OtherKeystream;
         return nullptr;
     }
-    std::string strings(stringBytes, '\0');
+    // The strings and the zeros after them up to the table.
+    std::string strings(static_cast<std::size_t>(g->header_.tableOffset() - kIndexFixedBytes), '\0');
     if (!readFully(g->indexFd_, kIndexFixedBytes, strings.data(), strings.size())) {
         rejected = IndexRejection::Truncated;
         return nullptr;
     }
-    rejected = decodeHeaderStrings(strings, g->header_);
+    rejected = decodeHeaderStrings(std::string_view(strings).substr(0, stringBytes), g->header_);
     if (rejected != IndexRejection::None) return nullptr;
-    rejected = g->checkTable();
-    if (rejected != IndexRejection::None) return nullptr;
+    // The checksum over the header and the strings; the table's blocks are
+    // checked as lookups read them.
+    fixed += strings;
+    if (indexHeadChecksum(fixed) != g->header_.checksum) {
+        rejected = IndexRejection::Damaged;
+        return nullptr;
+    }
 
     g->glossaryFd_ = openForReading(glossaryPath);
     const auto identity = g->glossaryFd_ < 0 ? std::nullopt : identityOf(g->glossaryFd_);
@@ -106,33 +110,6 @@ OpenedGlossary::~OpenedGlossary() {
     if (glossaryFd_ >= 0) ::close(glossaryFd_);
 }
 
-IndexRejection OpenedGlossary::checkTable() {
-    // The checksum over everything before the states, its own field read as
-    // 0; every slot's positions against the text's length on the way.
-    Digest64 digest;
-    std::string chunk(static_cast<std::size_t>(header_.tableOffset()), '\0');
-    if (!readFully(indexFd_, 0, chunk.data(), chunk.size())) return IndexRejection::Truncated;
-    std::memset(chunk.data() + kIndexChecksumOffset, 0, 8);
-    digest.add(chunk);
-
-    const std::uint64_t length = header_.textLength();
-    std::uint64_t used = 0;
-    for (std::uint64_t first = 0; first < header_.slotCount; first += kSlotsPerCheck) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kSlotsPerCheck, header_.slotCount - first));
-        chunk.resize(count * kIndexSlotBytes);
-        if (!readFully(indexFd_, header_.tableOffset() + first * kIndexSlotBytes, chunk.data(), chunk.size()))
-            return IndexRejection::Truncated;
-        digest.add(chunk);
-        for (std::size_t i = 0; i < count; ++i) {
-            const IndexSlot slot = decodeSlot(chunk.data() + i * kIndexSlotBytes);
-            if (!slotFits(slot, length)) return IndexRejection::Damaged;
-            used += slot.empty() ? 0 : 1;
-        }
-    }
-    if (used != header_.entryCount || digest.value() != header_.checksum) return IndexRejection::Damaged;
-    return IndexRejection::None;
-}
-
 bool OpenedGlossary::answers(std::u16string_view key) {
     return key.find(kEntryMark) == std::u16string_view::npos && key.find(kFieldMark) == std::u16string_view::npos;
 }
@@ -142,9 +119,21 @@ IndexAnswer OpenedGlossary::staleAnswer() {
     return IndexAnswer{IndexAnswer::Kind::Stale, {}};
 }
 
-bool OpenedGlossary::readSlots(std::uint64_t first, std::size_t count) {
-    slotBytes_.resize(count * kIndexSlotBytes);
-    return readFully(indexFd_, header_.tableOffset() + first * kIndexSlotBytes, slotBytes_.data(), slotBytes_.size());
+bool OpenedGlossary::readBlocks(std::uint64_t first, std::uint64_t count) {
+    const std::uint64_t blockBytes = std::uint64_t{header_.blockSlots()} * kIndexSlotBytes;
+    slotBytes_.resize(static_cast<std::size_t>(count * blockBytes));
+    digestBytes_.resize(static_cast<std::size_t>(count * kIndexDigestBytes));
+    if (!readFully(indexFd_, header_.tableOffset() + first * blockBytes, slotBytes_.data(), slotBytes_.size()) ||
+        !readFully(indexFd_, header_.digestsOffset() + first * kIndexDigestBytes, digestBytes_.data(),
+                   digestBytes_.size()))
+        return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string_view block = std::string_view(slotBytes_).substr(i * blockBytes, blockBytes);
+        if (indexBlockDigest(block, header_.checksum, first + i) !=
+            decodeDigest(digestBytes_.data() + i * kIndexDigestBytes))
+            return false;
+    }
+    return true;
 }
 
 IndexAnswer OpenedGlossary::find(std::u16string_view key) {
@@ -154,15 +143,21 @@ IndexAnswer OpenedGlossary::find(std::u16string_view key) {
     const std::u16string folded = foldCase(key);
     const std::uint32_t hash = GlossaryBody::headwordHash(folded);
     const std::uint64_t slotCount = header_.slotCount;
+    const std::uint64_t blockSlots = header_.blockSlots();
     const std::uint64_t length = header_.textLength();
     std::uint64_t s = hash & (slotCount - 1);
     IndexAnswer answer;
     for (std::uint64_t probed = 0; probed < slotCount;) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kSlotsPerRead, slotCount - s));
-        if (!readSlots(s, count)) return staleAnswer();
-        for (std::size_t i = 0; i < count && probed < slotCount; ++i, ++probed) {
-            const IndexSlot slot = decodeSlot(slotBytes_.data() + i * kIndexSlotBytes);
-            // Checked again: the file was checked when opened, but is read now.
+        // The block of slot s and, when the next slots run into it, the
+        // following one; the table's end wraps to its start on the next read.
+        const std::uint64_t first = s / blockSlots;
+        const std::uint64_t last = (std::min(s + kSlotsPerRead, slotCount) - 1) / blockSlots;
+        // A block whose digest fails is damage: the index is not trusted further.
+        if (!readBlocks(first, last - first + 1)) return staleAnswer();
+        const std::uint64_t end = (last + 1) * blockSlots;
+        for (; s < end && probed < slotCount; ++s, ++probed) {
+            const IndexSlot slot = decodeSlot(slotBytes_.data() + (s - first * blockSlots) * kIndexSlotBytes);
+            // Sealed is not the same as right: positions are checked before use.
             if (!slotFits(slot, length)) return staleAnswer();
             if (slot.empty()) return IndexAnswer{IndexAnswer::Kind::NoEntry, {}};
             if (slot.hash != hash) continue;
@@ -173,7 +168,7 @@ IndexAnswer OpenedGlossary::find(std::u16string_view key) {
                 return answer;
             }
         }
-        s = (s + count) & (slotCount - 1);
+        s &= slotCount - 1;
     }
     return IndexAnswer{IndexAnswer::Kind::NoEntry, {}};
 }
@@ -259,7 +254,7 @@ bool OpenedGlossary::readText(std::uint64_t from, std::uint64_t to, std::u16stri
 }
 
 std::size_t OpenedGlossary::memoryBytes() const {
-    return sizeof(*this) + slotBytes_.capacity() + state_.capacity() + bytes_.capacity() +
+    return sizeof(*this) + slotBytes_.capacity() + digestBytes_.capacity() + state_.capacity() + bytes_.capacity() +
            header_.codePage.capacity() + (header_.title.capacity() + header_.tag.capacity()) * sizeof(char16_t);
 }
 

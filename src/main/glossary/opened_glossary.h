@@ -32,13 +32,14 @@ struct IndexAnswer {
 class OpenedGlossary {
 public:
     // Opens the index at indexPath for the glossary at glossaryPath and checks
-    // it whole before anything in it is used: magic, version, every count and
-    // offset against the file's size, the checksum, every slot's positions
-    // against the glossary's length, the number of sealed states, the
-    // glossary's identity (fstat and digest) and, for a code-page text,
-    // codePage. Returns nothing, with rejected saying why, when any of it
-    // fails. Reads the header; the table and states are read a slot and a
-    // state at a time by lookups.
+    // its header before anything in it is used: magic, version, every count
+    // and offset against the file's size, the checksum of the header and its
+    // strings, the number of sealed states, the glossary's identity (fstat
+    // and digest) and, for a code-page text, codePage. Returns nothing, with
+    // rejected saying why, when any of it fails. Reads the header only, so it
+    // costs the same for any size of table; lookups read the table a block or
+    // two at a time, each checked against its digest, and the states one at a
+    // time.
     static std::unique_ptr<OpenedGlossary> open(const std::string& glossaryPath, const std::string& indexPath,
                                                 std::shared_ptr<Keystream> keystream, const CodePage& codePage,
                                                 IndexRejection& rejected);
@@ -54,16 +55,19 @@ public:
     static bool answers(std::u16string_view key);
 
     // The entry for key, as the search of the whole text finds it (the first
-    // "%" + key + "|", without regard to letter case). Raises qv::Error 5
-    // when that entry is never closed, as the lookup of the text does, and
-    // what Keystream::decipherAt raises. Once Stale, always Stale.
+    // "%" + key + "|", without regard to letter case). Stale when a block of
+    // the table it reads fails its digest, a slot's positions do not fit the
+    // glossary, or the entry read is not the slot's. Raises qv::Error 5 when
+    // that entry is never closed, as the lookup of the text does, and what
+    // Keystream::decipherAt raises. Once Stale, always Stale.
     IndexAnswer find(std::u16string_view key);
 
     // find() as the entry's text: nothing for NoEntry, and also for
     // NeedsFullText and Stale, which answers(key) and stale() tell apart.
     std::optional<std::u16string> entry(std::u16string_view key);
 
-    // True once a lookup found the glossary other than the index says.
+    // True once a lookup found the glossary other than the index says, or the
+    // index damaged.
     bool stale() const { return stale_; }
 
     // Bytes this object holds in memory.
@@ -71,8 +75,9 @@ public:
 
 private:
     OpenedGlossary() = default;
-    IndexRejection checkTable();
-    bool readSlots(std::uint64_t first, std::size_t count);
+    // Reads count blocks of the table from block first into slotBytes_; false
+    // when they cannot be read or one fails its digest.
+    bool readBlocks(std::uint64_t first, std::uint64_t count);
     // Characters [from, to) of the text, read and deciphered; false when the
     // glossary is shorter than the index says.
     bool readText(std::uint64_t from, std::uint64_t to, std::u16string& text);
@@ -90,6 +95,7 @@ private:
     bool stale_ = false;
     // Scratch buffers kept across lookups.
     std::string slotBytes_;
+    std::string digestBytes_;
     std::string state_;
     std::string bytes_;
 };

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <random>
-#include <set>
 
 #include "cipher/rc4.h"
 #include "common/casefold.h"
@@ -19,25 +18,7 @@ namespace qv {
 namespace {
 
 using test::IndexedGlossary;
-
-// Every headword the text holds (the text after each "%" up to a "|" with no
-// "%" between), in each letter case, and words that are no headword.
-std::vector<std::u16string> keysFor(const std::u16string& text) {
-    std::set<std::u16string> keys;
-    for (std::size_t p = text.find(u'%'); p != std::u16string::npos; p = text.find(u'%', p + 1)) {
-        const std::size_t bar = text.find(u'|', p + 1);
-        if (bar == std::u16string::npos) break;
-        const std::u16string headword = text.substr(p + 1, bar - p - 1);
-        if (headword.find(u'%') != std::u16string::npos) continue;
-        keys.insert(headword);
-        keys.insert(toUpper(headword));
-        keys.insert(foldCase(headword));
-        keys.insert(headword + u"x");
-        if (!headword.empty()) keys.insert(headword.substr(0, headword.size() - 1));
-    }
-    for (const char16_t* miss : {u"", u"zzz", u"nowhere at all", u"h", u"\u0416\u0416"}) keys.insert(miss);
-    return {keys.begin(), keys.end()};
-}
+using test::keysFor;
 
 void expectSameAnswers(const IndexedGlossary& g, const std::u16string& plain) {
     const auto index = g.open();
@@ -175,6 +156,36 @@ TEST(IndexAnswersDetail, GeneratedGlossariesOfThousandsOfEntries) {
                           CodePage::windows1252(), 512);
         expectSameAnswers(g, text);
     }
+}
+
+// Probes that start near a block's end read the next block too, and probes
+// that run past the table's last slot go on at its first: every headword and
+// miss answered as the text answers it.
+TEST(IndexAnswersDetail, ProbesRunIntoTheNextBlockAndWrapRoundTheTable) {
+    const test::CrowdedGlossary crowded = test::crowdedGlossary();
+    IndexedGlossary g(CodePage::windows1252().narrow(crowded.text));
+    const std::string bytes = test::readBytes(g.indexPath);
+    GlossaryIndexHeader header;
+    std::size_t strings = 0;
+    ASSERT_EQ(decodeFixedHeader(bytes, bytes.size(), header, strings), IndexRejection::None);
+    ASSERT_EQ(header.slotCount, test::CrowdedGlossary::kSlots);
+    ASSERT_EQ(header.blockCount(), 4u);
+    // The table is crowded as meant: a probe from the table's end holds one
+    // of its first slots, one from the first block's end one of the second's.
+    auto holdsProbeFrom = [&](std::uint64_t from, std::uint64_t to, std::uint64_t homeFrom, std::uint64_t homeTo) {
+        for (std::uint64_t s = from; s < to; ++s) {
+            const IndexSlot slot = decodeSlot(bytes.data() + header.tableOffset() + s * kIndexSlotBytes);
+            const std::uint64_t home = slot.hash & (header.slotCount - 1);
+            if (!slot.empty() && home >= homeFrom && home < homeTo) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(holdsProbeFrom(0, 16, header.slotCount - 6, header.slotCount));
+    EXPECT_TRUE(holdsProbeFrom(64, 80, 56, 64));
+    expectSameAnswers(g, crowded.text);
+    const auto index = g.open();
+    for (const std::u16string& miss : crowded.misses) EXPECT_EQ(test::indexAnswer(*index, miss), "none");
+    EXPECT_FALSE(index->stale());
 }
 
 // The sample dictionary of the project and, where it is installed, a real

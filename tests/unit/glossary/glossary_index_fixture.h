@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "cipher/service.h"
+#include "common/casefold.h"
 #include "common/codepage.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -90,5 +93,68 @@ struct IndexedGlossary {
         return opened;
     }
 };
+
+// Every headword the text holds (the text after each "%" up to a "|" with no
+// "%" between), in each letter case, and words that are no headword.
+inline std::vector<std::u16string> keysFor(const std::u16string& text) {
+    std::set<std::u16string> keys;
+    for (std::size_t p = text.find(u'%'); p != std::u16string::npos; p = text.find(u'%', p + 1)) {
+        const std::size_t bar = text.find(u'|', p + 1);
+        if (bar == std::u16string::npos) break;
+        const std::u16string headword = text.substr(p + 1, bar - p - 1);
+        if (headword.find(u'%') != std::u16string::npos) continue;
+        keys.insert(headword);
+        keys.insert(toUpper(headword));
+        keys.insert(foldCase(headword));
+        keys.insert(headword + u"x");
+        if (!headword.empty()) keys.insert(headword.substr(0, headword.size() - 1));
+    }
+    for (const char16_t* miss : {u"", u"zzz", u"nowhere at all", u"h", u"\u0416\u0416"}) keys.insert(miss);
+    return {keys.begin(), keys.end()};
+}
+
+// The slot a key's probe starts at in a table of slotCount slots.
+inline std::uint64_t homeSlot(std::u16string_view key, std::uint64_t slotCount) {
+    return GlossaryBody::headwordHash(foldCase(key)) & (slotCount - 1);
+}
+
+// A glossary of 100 entries, so a table of 256 slots in four blocks, whose
+// headwords crowd the blocks' ends: twelve start their probes in the table's
+// last six slots, so that later ones wrap round to its first slots, and ten
+// in the first block's last eight, so that their probes run into the second
+// block. misses are words that are no headword, starting their probes in
+// the same places.
+struct CrowdedGlossary {
+    static constexpr std::uint64_t kSlots = 256;
+    std::u16string text;
+    std::vector<std::u16string> misses;
+};
+
+inline CrowdedGlossary crowdedGlossary() {
+    auto atTableEnd = [](std::uint64_t s) { return s >= CrowdedGlossary::kSlots - 6; };
+    auto atFirstBlockEnd = [](std::uint64_t s) { return s >= 56 && s < 64; };
+    CrowdedGlossary g;
+    g.text = u"Crowded|ENGLISH";
+    int tableEnd = 0, blockEnd = 0, others = 0;
+    for (int i = 0; tableEnd + blockEnd + others < 100; ++i) {
+        const std::u16string word = u"w" + fromUtf8(std::to_string(i));
+        const std::uint64_t s = homeSlot(word, CrowdedGlossary::kSlots);
+        int& kind = atTableEnd(s) ? tableEnd : atFirstBlockEnd(s) ? blockEnd : others;
+        if (&kind == &tableEnd ? kind == 12 : &kind == &blockEnd ? kind == 10 : kind == 78) continue;
+        ++kind;
+        g.text += u"%" + word + u"|meaning " + fromUtf8(std::to_string(i)) + u"|||";
+    }
+    g.text += u"%";
+    int missesAtEnd = 0, missesAtBlockEnd = 0;
+    for (int i = 0; missesAtEnd + missesAtBlockEnd < 8; ++i) {
+        const std::u16string word = u"m" + fromUtf8(std::to_string(i));
+        const std::uint64_t s = homeSlot(word, CrowdedGlossary::kSlots);
+        int* kind = atTableEnd(s) ? &missesAtEnd : atFirstBlockEnd(s) ? &missesAtBlockEnd : nullptr;
+        if (kind == nullptr || *kind == 4) continue;
+        ++*kind;
+        g.misses.push_back(word);
+    }
+    return g;
+}
 
 }  // namespace qv::test

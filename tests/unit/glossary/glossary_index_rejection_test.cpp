@@ -123,15 +123,16 @@ TEST(IndexRejection, TruncatedAtEveryLength) {
     EXPECT_EQ(rejectionOf(g), R::Damaged);
 }
 
-TEST(IndexRejection, EveryBitFlippedInTheHeaderOrTable) {
+TEST(IndexRejection, EveryBitFlippedInTheHeaderOrItsStrings) {
+    // Everything before the table is checked when the index is opened; the
+    // table and its blocks' digests are checked as lookups read them
+    // (glossary_index_damage_test.cpp).
     IndexedGlossary g(plainBytes());
-    const auto index = g.open();
     const std::string whole = test::readBytes(g.indexPath);
-    // The states follow the table; the header says where.
     GlossaryIndexHeader header;
     std::size_t strings = 0;
     ASSERT_EQ(decodeFixedHeader(whole, whole.size(), header, strings), R::None);
-    const std::size_t end = static_cast<std::size_t>(header.statesOffset());
+    const std::size_t end = static_cast<std::size_t>(header.tableOffset());
     for (std::size_t at = 0; at < end; ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             std::string flipped = whole;
@@ -149,30 +150,32 @@ TEST(IndexRejection, EveryBitFlippedInTheHeaderOrTable) {
 }
 
 TEST(IndexRejection, ResealedWrongCountsAreStillRejected) {
-    // A checksum made to match does not make wrong counts or positions pass.
+    // A checksum made to match does not make wrong counts or offsets pass.
     IndexedGlossary g(plainBytes());
     const std::string whole = test::readBytes(g.indexPath);
-    GlossaryIndexHeader header;
-    std::size_t strings = 0;
-    ASSERT_EQ(decodeFixedHeader(whole, whole.size(), header, strings), R::None);
-    const std::size_t table = static_cast<std::size_t>(header.tableOffset());
     struct Edit {
         const char* name;
         std::size_t at;
         std::uint32_t value;
         R expected;
     };
-    const std::uint32_t beyond = static_cast<std::uint32_t>(kText.size()) + 1;
     const Edit edits[] = {
-        {"another version", 8, 2, R::OtherVersion},
+        {"another version", 8, 2 + kGlossaryIndexVersion, R::OtherVersion},
+        {"the last version", 8, kGlossaryIndexVersion - 1, R::OtherVersion},
         {"interval 0", 64, 0, R::Damaged},
         {"another interval, same states", 64, 8192, R::None},  // still one state for a short glossary
         {"another state size", 68, 281, R::Damaged},
         {"slot count not a power of two", 72, 6, R::Damaged},
-        {"entry count", 76, 2, R::Damaged},
+        {"slot count too large for the entries", 72, 16, R::Damaged},
+        {"entry count too small for the slots", 76, 2, R::Damaged},
+        {"entry count too large for the slots", 76, 6, R::Damaged},
         {"state count", 80, 2, R::Damaged},
         {"tag too long", 96, 8, R::Damaged},
-        {"a reserved word", 100, 1, R::Damaged},
+        {"other slots per block", 100, kIndexSlotsPerBlock / 2, R::Damaged},
+        {"table offset", 104, 8, R::Damaged},
+        {"block digests offset", 112, 8, R::Damaged},
+        {"states offset", 120, 8, R::Damaged},
+        {"a reserved word", 136, 1, R::Damaged},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
@@ -182,18 +185,29 @@ TEST(IndexRejection, ResealedWrongCountsAreStillRejected) {
         test::writeBytes(g.indexPath, bytes);
         EXPECT_EQ(rejectionOf(g), e.expected) << describe(rejectionOf(g));
     }
-    // Every used slot's start, then its close, pointed past the text.
-    for (std::size_t s = 0; s < header.slotCount; ++s) {
-        const IndexSlot slot = decodeSlot(whole.data() + table + s * kIndexSlotBytes);
-        if (slot.empty()) continue;
-        for (const std::size_t field : {4u, 8u}) {
-            std::string bytes = whole;
-            for (int i = 0; i < 4; ++i) bytes[table + s * kIndexSlotBytes + field + i] = static_cast<char>(beyond >> (8 * i));
-            resealIndex(bytes);
-            test::writeBytes(g.indexPath, bytes);
-            EXPECT_EQ(rejectionOf(g), R::Damaged) << "slot " << s << " field " << field;
-        }
-    }
+}
+
+TEST(IndexRejection, ATableOfNoSlotsIsRejected) {
+    // More entries than a table of 32-bit slot numbers can hold, no slots,
+    // and every offset and the file's size made to agree with that.
+    IndexedGlossary g(plainBytes());
+    const std::string whole = test::readBytes(g.indexPath);
+    GlossaryIndexHeader header;
+    std::size_t strings = 0;
+    ASSERT_EQ(decodeFixedHeader(whole, whole.size(), header, strings), R::None);
+    auto put = [](std::string& bytes, std::size_t at, std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const std::uint64_t table = header.tableOffset();
+    std::string bytes = whole.substr(0, table) + whole.substr(header.statesOffset());
+    put(bytes, 72, 0, 4);             // slots
+    put(bytes, 76, 0xF0000000u, 4);  // entries
+    put(bytes, 112, table, 8);        // digests
+    put(bytes, 120, table, 8);        // states
+    put(bytes, 128, bytes.size(), 8);
+    resealIndex(bytes);
+    test::writeBytes(g.indexPath, bytes);
+    EXPECT_EQ(rejectionOf(g), R::Damaged);
 }
 
 TEST(IndexRejection, NotAnIndexAtAll) {

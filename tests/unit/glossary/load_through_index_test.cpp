@@ -154,6 +154,36 @@ TEST_F(LoadThroughIndex, ADamagedIndexIsRebuiltNotTrusted) {
     expectSameAnswers(rebuilt, load(false));
 }
 
+TEST_F(LoadThroughIndex, ADamagedTableIsFoundOutByTheLookupAndRebuilt) {
+    // A bit flipped in each index's table: opening reads no table, so the
+    // indexes open; the first lookup that reads the block answers from the
+    // whole text and removes the index, and the next pass writes it afresh.
+    load(true);
+    for (const auto& entry : std::filesystem::directory_iterator(cache_.file("Quorvane"))) {
+        std::string bytes = readBytes(entry.path().string());
+        GlossaryIndexHeader header;
+        std::size_t strings = 0;
+        ASSERT_EQ(decodeFixedHeader(bytes, bytes.size(), header, strings), IndexRejection::None);
+        bytes[header.tableOffset() + 5] ^= 0x10;
+        writeBytes(entry.path().string(), bytes);
+    }
+    const GlossarySet damaged = load(true);
+    for (const auto& text : damaged.texts) EXPECT_TRUE(text.isOpened());
+    const GlossarySet whole = load(false);
+    deciphers_ = 0;
+    expectSameAnswers(damaged, whole);
+    EXPECT_EQ(deciphers_, 2);  // each glossary once, for the rest of the run
+    EXPECT_EQ(indexFiles(), 0u);
+
+    const GlossarySet rebuilt = load(true);
+    EXPECT_EQ(indexFiles(), 2u);
+    for (const auto& text : rebuilt.texts) EXPECT_TRUE(text.isOpened());
+    deciphers_ = 0;
+    const GlossarySet later = load(true);
+    EXPECT_EQ(deciphers_, 0);
+    expectSameAnswers(later, whole);
+}
+
 TEST_F(LoadThroughIndex, AComponentWithoutTheKeystreamKeepsTheWholeTexts) {
     GlossarySet set;
     LoadGlossaries(set, folder_.path(), cipher(), page(), [] { return std::unique_ptr<Keystream>(); });
