@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "common/text.h"
-#include "common/codepage.h"
 #include "component/kestrune_client.h"
-#include "component/keystream.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/glossary/lookup.h"
 #include "tools/commands.h"
@@ -23,8 +21,7 @@ int runLookup(const Args& args) {
     GlossarySet set;
     try {
         ensureKestruneRegistered();
-        LoadGlossaries(set, dataDir + "/", [] { return createKestruneService(); }, CodePage::active(),
-                       [] { return createKestruneKeystream(); });
+        LoadGlossaries(set, dataDir + "/", [] { return createKestruneService(); });
     } catch (const Error& e) {
         throw CommandError("cannot load the glossaries of " + dataDir + ": " + describe(e));
     }

@@ -16,9 +16,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "common/codepage.h"
 #include "component/kestrune_client.h"
-#include "component/keystream.h"
 #include "main/glossary/load_glossaries.h"
 #include "main/glossary/lookup.h"
 
@@ -61,8 +59,7 @@ int main(int argc, char** argv) {
     const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
     try {
-        qv::LoadGlossaries(set, dataDir, [] { return qv::createKestruneService(); }, qv::CodePage::active(),
-                           [] { return qv::createKestruneKeystream(); });
+        qv::LoadGlossaries(set, dataDir, [] { return qv::createKestruneService(); });
     } catch (const qv::Error& e) {
         std::fprintf(stderr, "load failed: %d %s\n", e.number(), qv::toUtf8(e.description()).c_str());
         return 1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "component/keystream.h"
+
 namespace qv {
 
 // A buffer of 16-bit characters handed to or returned by the cipher: where
@@ -52,6 +54,10 @@ public:
         text.reset();
         return std::make_unique<StringText>(decryptString(input, password));
     }
+
+    // The same cipher object's keystream view, to open glossaries through
+    // their index files; none by default (every glossary deciphered whole).
+    virtual std::unique_ptr<Keystream> keystream() { return nullptr; }
 };
 
 // Creates one cipher service for a loading pass; raises qv::Error when it cannot.

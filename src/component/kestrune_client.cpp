@@ -99,6 +99,8 @@ public:
         return std::make_unique<ComponentText>(result.release());
     }
 
+    std::unique_ptr<Keystream> keystream() override { return keystreamOf(service_); }
+
 private:
     QvKestruneService* service_;
 };

@@ -12,3 +12,16 @@ namespace qv::component {
 QvKestruneService* createKestruneObject();
 
 }  // namespace qv::component
+
+#include <memory>
+
+#include "component/keystream.h"
+
+namespace qv::component {
+
+// The keystream view of an existing clsService object (its own reference
+// through QueryInterface; service keeps the caller's); nullptr when the
+// object does not offer the interface.
+std::unique_ptr<Keystream> keystreamOf(QvKestruneService* service);
+
+}  // namespace qv::component

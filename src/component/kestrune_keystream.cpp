@@ -50,9 +50,20 @@ private:
 
 std::unique_ptr<Keystream> createKestruneKeystream() {
     QvKestruneService* service = createKestruneObject();
+    std::unique_ptr<Keystream> keystream;
+    try {
+        keystream = keystreamOf(service);
+    } catch (...) {
+        service->vtbl->Release(service);
+        throw;
+    }
+    service->vtbl->Release(service);  // the keystream holds its own reference
+    return keystream;
+}
+
+std::unique_ptr<Keystream> component::keystreamOf(QvKestruneService* service) {
     void* keystream = nullptr;
     const QvResult status = service->vtbl->QueryInterface(service, &kIidKestruneKeystream, &keystream);
-    service->vtbl->Release(service);  // the keystream pointer holds its own reference
     if (failed(status) || !keystream) {
         QvClearErrorInfo();
         return nullptr;

@@ -35,8 +35,8 @@ class FrmMain;
 struct FrmMainServices {
     Platform platform;
     DeciphererFactory createCipher;
-    // The cipher's keystream view, to open glossaries through index files
-    // (none given: every glossary is deciphered whole).
+    // Makes the keystream for loading passes in place of the cipher object's
+    // own view (none given: the cipher's, when it offers one).
     KeystreamFactory createKeystream;
     std::shared_ptr<MessageBoxes> messages;
     std::function<std::unique_ptr<TrayForm>(FrmMain&)> createTray;

@@ -9,7 +9,6 @@
 #include "common/codepage.h"
 #include "common/error_report.h"
 #include "component/kestrune_client.h"
-#include "component/keystream.h"
 #include "main/app/first_start.h"
 #include "main/app/frm_main.h"
 #include "main/app/glossary_loader.h"
@@ -45,7 +44,6 @@ Program::Program(Platform platform, bool backgroundStart) : messages_(std::make_
     FrmMainServices services;
     services.platform = std::move(platform);
     services.createCipher = [] { return createKestruneService(); };
-    services.createKeystream = [] { return createKestruneKeystream(); };
     services.createGlossaryLoader = [] { return std::make_unique<ThreadGlossaryLoader>(); };
     services.messages = messages_;
     services.createTray = [this](FrmMain&) { return forms_->createTray(); };

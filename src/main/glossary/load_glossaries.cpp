@@ -95,17 +95,18 @@ GlossaryBody decipherWhole(const std::string& path, Decipherer& cipher, const Co
     return GlossaryBody::fromDeciphered(deciphered->view(), codePage);
 }
 
-// A pass's keystream, created at its first glossary; none when the component
-// has no keystream view or it cannot be created (then every glossary is
-// deciphered whole, as without one).
+// A pass's keystream: the pass's one cipher object's own keystream view, or
+// one made by createKeystream when that is given; none when the cipher has
+// no such view or it cannot be had (then every glossary is deciphered whole,
+// as without one).
 class PassKeystream {
 public:
     explicit PassKeystream(const KeystreamFactory& create) : create_(create) {}
-    std::shared_ptr<Keystream> get() {
-        if (!tried_ && create_) {
+    std::shared_ptr<Keystream> get(Decipherer& cipher) {
+        if (!tried_) {
             tried_ = true;
             try {
-                keystream_ = create_();
+                keystream_ = create_ ? create_() : cipher.keystream();
             } catch (const Error& e) {
                 logError("opening the glossaries through their index files", e.number(), e.description());
             }
@@ -210,7 +211,9 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
         set.texts[i] = GlossaryText();
 
         const std::string path = dataFolder + mapEntryToRelativePath(entry);
-        if (std::shared_ptr<Keystream> stream = keystream.get()) {
+        // One cipher object for the pass, made at its first glossary.
+        if (!cipher) cipher = createCipher();
+        if (std::shared_ptr<Keystream> stream = keystream.get(*cipher)) {
             if (auto opened = openThroughIndex(path, stream, nullptr, createCipher, codePage)) {
                 set.titles[i] = std::move(opened->title);
                 set.languageTags[i] = std::move(opened->tag);
@@ -228,7 +231,6 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
                 }
             }
         }
-        if (!cipher) cipher = createCipher();
         GlossaryBody body = decipherWhole(path, *cipher, codePage);
         const std::size_t skip = body.isUtf16() ? 1 : 0;
         const std::size_t bar = body.find(u'|');
@@ -238,7 +240,7 @@ void loadInto(GlossarySet& set, const std::string& dataFolder, const DeciphererF
 
         set.titles[i] = body.substr(skip, bar - skip);
         set.languageTags[i] = body.substr(bar + 1, 7);
-        if (std::shared_ptr<Keystream> stream = keystream.get()) {
+        if (std::shared_ptr<Keystream> stream = keystream.get(*cipher)) {
             // Indexed, written to the cache folder, and opened from there:
             // the whole text is freed, and the next start opens it at once.
             try {

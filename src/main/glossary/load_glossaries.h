@@ -19,8 +19,9 @@ namespace qv {
 // The fixed password handed to DecryptString for every glossary file.
 inline constexpr char16_t kGlossaryPassword[] = u"Copper kettles hum at dusk";
 
-// Creates the cipher's keystream view for a loading pass: nullptr when the
-// cipher component offers none. Raises qv::Error when it cannot be created.
+// Makes the keystream for a loading pass in place of the pass's cipher
+// object's own (Decipherer::keystream): nullptr for none. Raises qv::Error
+// when it cannot.
 using KeystreamFactory = std::function<std::unique_ptr<Keystream>()>;
 
 // Rebuilds set from dataFolder + "dbMap.mp" (dataFolder ends with "/").
@@ -28,8 +29,8 @@ using KeystreamFactory = std::function<std::unique_ptr<Keystream>()>;
 // Raises qv::Error on the failures the user is told about at start-up; the
 // glossaries loaded before a failing one stay in the set.
 //
-// With a keystream (createKeystream given, and the component offering it),
-// each glossary is opened through its index file in the user's cache folder
+// With a keystream (the pass's cipher object's, or createKeystream's when
+// given), each glossary is opened through its index file in the user's cache folder
 // when that index is whole and matches the glossary; otherwise the glossary
 // is deciphered whole as before, its index written, and then opened. Without
 // one, every glossary is deciphered whole and kept in memory.

@@ -276,8 +276,25 @@ protected:
     }
 };
 
+TEST_F(KestruneKeystreamInterface, TheDeciphererOffersItsOwnObjectsKeystream) {
+    // A loading pass makes one clsService: its decipherer and its keystream
+    // are the same object, and the keystream outlives the decipherer.
+    const std::string file = randomBytes(20000, 7);
+    std::unique_ptr<Decipherer> decipherer = createKestruneService();
+    std::unique_ptr<Keystream> keystream = decipherer->keystream();
+    ASSERT_NE(keystream, nullptr);
+    const std::string whole = wholeDeciphered(file);
+    decipherer.reset();
+    const std::string records = keystream->sealedStates(4096, file.size());
+    std::string bytes = file.substr(9000, 300);
+    keystream->decipherAt(std::string_view(records).substr(2 * kRecord, kRecord), 8192, 9000, bytes.data(),
+                          bytes.size());
+    EXPECT_EQ(bytes, whole.substr(9000, 300));
+}
+
 TEST_F(ComponentWithoutKeystream, TheClientHasNoKeystreamAndTheObjectIsReleased) {
     EXPECT_EQ(createKestruneKeystream(), nullptr);
+    EXPECT_EQ(createKestruneService()->keystream(), nullptr);
     int32_t number = 0;
     QvString description = nullptr;
     EXPECT_EQ(QvTakeErrorInfo(&number, &description), 0) << "no error is left behind";

@@ -21,18 +21,30 @@
 namespace qv::test {
 namespace {
 
-// The cipher itself, in process: deciphers under the built-in key.
+const CodePage& page() { return CodePage::windows1252(); }
+
+// The stand-in keystream under the cipher's built-in key.
+std::unique_ptr<Keystream> builtInKeystream() {
+    const auto key = kestrune::rc4KeyFor(fromAscii(kestrune::kBuiltInKeyText), page());
+    return std::make_unique<Rc4Keystream>(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+}
+
+// The cipher itself, in process: deciphers under the built-in key, counting
+// the glossaries it deciphers; offers a keystream view of its own when asked to.
 class CipherDecipherer : public Decipherer {
 public:
+    CipherDecipherer(int& deciphered, bool offersKeystream) : deciphered_(deciphered), offers_(offersKeystream) {}
     std::u16string decryptString(const std::u16string& text, const std::u16string& password) override {
+        ++deciphered_;
         return service_.DecryptString(text, password);
     }
+    std::unique_ptr<Keystream> keystream() override { return offers_ ? builtInKeystream() : nullptr; }
 
 private:
+    int& deciphered_;
+    bool offers_;
     kestrune::Service service_;
 };
-
-const CodePage& page() { return CodePage::windows1252(); }
 
 // What a lookup of word gives, hit by hit, or the error it raises.
 std::string lookedUp(const GlossarySet& set, const std::u16string& word) {
@@ -73,18 +85,14 @@ protected:
         folder_.glossary(name, glossaryKeystream(page())->apply(bytes));
     }
 
-    DeciphererFactory cipher() {
-        return [this] {
-            ++deciphers_;
-            return std::unique_ptr<Decipherer>(new CipherDecipherer);
+    DeciphererFactory cipher(bool offersKeystream = false) {
+        return [this, offersKeystream] {
+            ++cipherObjects_;
+            return std::unique_ptr<Decipherer>(new CipherDecipherer(deciphers_, offersKeystream));
         };
     }
     KeystreamFactory keystream() {
-        return [] {
-            const auto key = kestrune::rc4KeyFor(fromAscii(kestrune::kBuiltInKeyText), page());
-            return std::unique_ptr<Keystream>(
-                new Rc4Keystream(std::string_view(reinterpret_cast<const char*>(key.data()), key.size())));
-        };
+        return [] { return builtInKeystream(); };
     }
     GlossarySet load(bool withKeystream) {
         GlossarySet set;
@@ -104,7 +112,8 @@ protected:
 
     TempDir cache_;
     DataFolder folder_;
-    int deciphers_ = 0;
+    int deciphers_ = 0;      // glossaries deciphered whole
+    int cipherObjects_ = 0;  // cipher objects made
 };
 
 TEST_F(LoadThroughIndex, TheFirstPassWritesIndexesAndLaterPassesDecipherNothing) {
@@ -182,6 +191,21 @@ TEST_F(LoadThroughIndex, ADamagedTableIsFoundOutByTheLookupAndRebuilt) {
     const GlossarySet later = load(true);
     EXPECT_EQ(deciphers_, 0);
     expectSameAnswers(later, whole);
+}
+
+TEST_F(LoadThroughIndex, APassUsesItsOneCipherObjectsOwnKeystream) {
+    const GlossarySet whole = load(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        cipherObjects_ = 0;
+        deciphers_ = 0;
+        GlossarySet set;
+        LoadGlossaries(set, folder_.path(), cipher(true), page());
+        EXPECT_EQ(cipherObjects_, 1) << "pass " << pass;
+        EXPECT_EQ(deciphers_, pass == 0 ? 2 : 0) << "pass " << pass;
+        for (const auto& text : set.texts) EXPECT_TRUE(text.isOpened());
+        expectSameAnswers(set, whole);
+    }
+    EXPECT_EQ(indexFiles(), 2u);
 }
 
 TEST_F(LoadThroughIndex, AComponentWithoutTheKeystreamKeepsTheWholeTexts) {
